@@ -1,0 +1,100 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <optional>
+
+namespace calvex {
+
+// ---- The station's view of a test file -----------------------------------
+
+// The "General" values the catalogue lists. A value outside the 16-bit range
+// reads as 0, so the scan never stops on it.
+struct CatalogueValues {
+    QString TestName;  // as read, at most 254 characters
+    qint16 QuestionCount = 0;
+    qint16 SuggestedTime = 0;
+    qint16 PassPercent = 0;
+    QString TestCode;  // first 10 characters; "*" when the key is missing
+};
+
+// nullopt when the file would not be listed (no "TestName", or exactly "*");
+// whyNot then says why in one line.
+std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile,
+                                                   QString* whyNot = nullptr);
+
+// The values one question display and judgement read, station capacity.
+struct QuestionValues {
+    QString Question;
+    qint16 Type = 0;                 // leading number, rounded; 0 when missing
+    std::array<QString, 8> Answers;  // A1..A8; empty = slot hidden
+    QString Picture;                 // raw value
+    QString CA;                      // raw value, "*" when missing
+};
+
+QuestionValues ReadQuestionValues(const QString& testFile, int questionNo);
+
+// Section name of question k: "Q" and k in decimal.
+QString QuestionSection(int questionNo);
+
+// Correct answers as the station judges them. For a one-answer question the
+// leading number of the whole value (0 when it is not a whole number in 1..8);
+// for a more-answers question slot i (1..8) is correct when one of the first
+// eight comma fields reads as i.
+int CorrectOneAnswer(const QString& ca);
+std::array<bool, 9> CorrectMoreAnswers(const QString& ca);  // index 1..8
+
+// ---- Pictures --------------------------------------------------------------
+
+// Folder of testFile followed by the value without its first character;
+// "" for an empty value. The result is in stored form (may hold "\").
+QString PicturePath(const QString& testFile, const QString& pictureValue);
+
+// The picture folder name for a test file name: base name + "_files".
+QString PictureFolderName(const QString& testFileName);
+
+// The reference the editor writes: "\" base "_files\" name.
+QString PictureReference(const QString& testFileName, const QString& pictureFileName);
+
+// ---- The editor's document -------------------------------------------------
+
+struct QuestionRecord {
+    qint16 Type = 0;
+    QString Question;
+    std::array<QString, 8> Answers;
+    QString CA;
+    QString Picture;
+    bool operator==(const QuestionRecord&) const = default;
+};
+
+struct TestDocument {
+    QString TestName;
+    QString SuggestedTime;
+    QString PassPercent;
+    QString TestCode;
+    QString Author;
+    QString Date;
+    QVector<QuestionRecord> Questions;  // positions 1..n at indexes 0..n-1
+    bool operator==(const TestDocument&) const = default;
+};
+
+// The most questions a document can hold (16-bit positions).
+inline constexpr int MaxQuestions = 32767;
+
+// Reads a whole test with the editor's reads (default "", 1024 characters).
+// A missing file gives false and a reason; a file without a test is an empty
+// document.
+bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error = nullptr);
+
+// The whole file text in the layout of the format, CR LF line ends. Picture
+// references are formed from pictureSourceName (the file whose picture folder
+// the pictures go to). Line breaks inside a value become one blank each.
+QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
+                        const QString& pictureSourceName);
+
+// Writes the composed text atomically: code page 1250, or UTF-8 with a BOM
+// when the text holds characters 1250 cannot carry.
+bool WriteTestFile(const QString& testFile, const QString& text, QString* error = nullptr);
+
+}  // namespace calvex

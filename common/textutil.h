@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+namespace calvex {
+
+// Path routines. Stored paths use "\"; both "\" and "/" are taken as separators.
+QString ExtractFileName(const QString& path);  // after the last separator
+QString ExtractFilePath(const QString& path);  // up to and including it; "" without one
+QString CutExtension(const QString& fName);    // before the last "."; "" without one
+
+// Field iReq (from 1) of sString split at sDelim ("," when empty).
+QString parse(const QString& sString, int iReq, const QString& sDelim);
+
+// The leading number of a text: blanks, tabs and line feeds are skipped
+// anywhere; sign, digits, "." decimals, exponent E or D; "&H" hex, "&O" octal.
+// A text without a number gives 0.
+double LeadingNumber(const QString& text);
+
+// Rounds to the nearest whole number, halves to the even neighbour.
+double RoundHalfEven(double value);
+
+// Whole-number conversions with halves to even; nullopt is the overflow error.
+std::optional<qint16> ToInt16(double value);
+std::optional<qint32> ToInt32(double value);
+
+}  // namespace calvex

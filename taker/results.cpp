@@ -1,0 +1,51 @@
+#include "results.h"
+
+#include <cmath>
+
+namespace calvex {
+
+namespace {
+// Count divided by n, times 100, whole part: in this order, in doubles.
+int percentOf(int count, int n) {
+    if (n <= 0)
+        return 0;
+    return static_cast<int>(std::trunc(static_cast<double>(count) / n * 100.0));
+}
+}  // namespace
+
+Figures ComputeFigures(int n, int correct, int answeredWrong, int passPercent) {
+    Figures f;
+    f.QuestionNumber = n;
+    f.Correct = correct;
+    f.AnsweredWrong = answeredWrong;
+    f.Answered = correct + answeredWrong;
+    f.NotAnswered = n - correct - answeredWrong;
+    f.Wrong = n - correct;
+    f.CorrectP = percentOf(correct, n);
+    f.WrongP = percentOf(n - correct, n);
+    f.AnsweredP = percentOf(correct + answeredWrong, n);
+    f.NotAnsweredP = 100 - f.AnsweredP;
+    f.PassingScore = passPercent;
+    f.Passed = f.CorrectP >= passPercent;
+    return f;
+}
+
+TestResults CountVerdicts(const QVector<AnswerRecord>& questions) {
+    TestResults r;
+    for (const AnswerRecord& a : questions) {
+        if (a.Verdict == 1)
+            ++r.Correct;
+        else if (a.Verdict == -1)
+            ++r.AnsweredWrong;
+    }
+    return r;
+}
+
+Figures ComputeFigures(const StationState& state) {
+    const TestInfo* t = state.selectedTest();
+    const int n = t ? t->AskedCount : 0;
+    const int pass = t ? t->PassPercent : 0;
+    return ComputeFigures(n, state.Results.Correct, state.Results.AnsweredWrong, pass);
+}
+
+}  // namespace calvex

@@ -1,0 +1,72 @@
+#pragma once
+#include <QString>
+#include <QVector>
+
+namespace calvex {
+
+struct Examinee {
+    QString Name;
+    QString Address;
+    QString Phone;
+    QString Email;
+    QString UserCode;
+    bool Female = false;
+};
+
+// One listed test file. The texts hold the values without padding; the log
+// pads them to their fixed widths (255 and 10) itself.
+struct TestInfo {
+    QString TestName;
+    qint16 QuestionCount = 0;
+    qint16 SuggestedTime = 0;
+    qint16 PassPercent = 0;
+    QString TestCode;  // at most 10 characters
+    QString FilePath;  // native full path of the test file
+    qint16 AskedCount = 0;
+};
+
+struct AnswerRecord {
+    qint16 QuestionNo = 0;
+    QString Answer;      // "" | "3" | "1,3,4"
+    qint16 Verdict = 0;  // 1 right, -1 wrong, 0 not answered
+};
+
+struct TestResults {
+    qint16 Correct = 0;
+    qint16 AnsweredWrong = 0;
+};
+
+// Everything the windows of one station run share. Handed to every window;
+// nothing of it is global.
+struct StationState {
+    QString ProgramFolder;  // native, without a trailing separator
+    QString SettingsFile;   // ProgramFolder + "/calvex.ini"
+    QString LanguageFile;   // ProgramFolder + "/lng.ini"
+
+    Examinee examinee;
+    QVector<TestInfo> TestCatalogue;  // entry k at index k - 1
+    qint16 SelectedTest = 0;          // entry number, 0 = none
+    qint32 TimeLimitSeconds = 0;
+
+    QVector<AnswerRecord> QuestionsArray;  // position p at index p - 1
+    qint16 CurrentQuestion = 0;
+    qint32 ElapsedSeconds = 0;
+    TestResults Results;
+
+    // Where the result log was written ("" when it could not be written).
+    QString ResultLogPath;
+
+    // Sets ProgramFolder and the two INI paths.
+    void setProgramFolder(const QString& folder);
+
+    // The chosen catalogue entry, or nullptr.
+    const TestInfo* selectedTest() const;
+    TestInfo* selectedTest();
+
+    // GetLanguageString: the language text of key, "" when it has none.
+    QString languageString(int key) const;
+    // GetIniSetting on the settings file.
+    QString setting(const QString& section, const QString& key) const;
+};
+
+}  // namespace calvex

@@ -1,0 +1,53 @@
+#pragma once
+#include <QRect>
+#include <QString>
+
+class QComboBox;
+class QDialog;
+class QFont;
+class QLabel;
+class QWidget;
+
+namespace calvex {
+
+// Window sizes are given in twips; 15 twips make one device-independent pixel.
+inline constexpr int TwipsPerPixel = 15;
+int Px(double twips);
+QRect TwRect(int left, int top, int width, int height);
+
+// The language key of a control (its tag). ApplyLanguage looks for it.
+void SetTag(QWidget* control, int key);
+int Tag(const QWidget* control);  // 0 when none
+
+// Replaces the caption of every tagged label, button and option of the window
+// (children at any depth) by its language text when that is not empty.
+void ApplyLanguage(QWidget* window, const QString& languageFile);
+
+// Topmost on or off, keeping position and size.
+void MakeTopmost(QWidget* window, bool on);
+// Centres the window's outer size on its screen.
+void CentreOnScreen(QWidget* window);
+
+// Borderless-caption dialog as the station's dialogs are: fixed size, no
+// title bar or buttons, no task-bar button, modal.
+void ConfigureStationDialog(QDialog* dialog, int widthTwips, int heightTwips);
+
+// The standard set-up at the start of a dialog's load: topmost (when asked),
+// language texts, centred (when asked).
+void StandardWindowSetup(QWidget* window, const QString& languageFile, bool topmost, bool centre);
+
+// The heading drawn inside the window: a band in the active-title colour
+// (Shape3) from 120,120 to the right edge, 315 high, and a bold 9.75 pt label
+// (Label2) at 195,150 in the title-text colour. Returns the label.
+QLabel* AddHeadingBar(QWidget* window, const QString& text, int key);
+
+// Font of the given face and size with the Central European texts in mind.
+QFont StationFont(double pointSize, bool bold = false, bool underline = false);
+
+// Down on a closed list opens it; Up on a closed list does nothing; keys on an
+// open list pass. Returns true when the key is to be ignored (code set to 0).
+bool HandleComboKeys(QComboBox* list, int& keyCode);
+// Installs the above on a list's key presses.
+void InstallComboKeys(QComboBox* list);
+
+}  // namespace calvex

@@ -1,0 +1,46 @@
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+TestFolder::TestFolder() = default;
+
+QString TestFolder::filePath(const QString& relative) const {
+    return dir_.filePath(relative);
+}
+
+QString TestFolder::write(const QString& relative, const QByteArray& bytes) const {
+    const QString full = filePath(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile f(full);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return full;
+}
+
+QString TestFolder::writeCp1250(const QString& relative, const QString& text) const {
+    QString crlf = text;
+    crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return write(relative, toCp1250(crlf));
+}
+
+QByteArray TestFolder::read(const QString& relative) const {
+    QFile f(filePath(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray toCp1250(const QString& text) {
+    QStringEncoder enc("windows-1250");
+    return enc.encode(text);
+}
+
+QString fromCp1250(const QByteArray& bytes) {
+    QStringDecoder dec("windows-1250");
+    return dec.decode(bytes);
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A throw-away folder for one test: files are written with raw bytes so
+// tests control the code page and line ends exactly.
+class TestFolder {
+public:
+    TestFolder();
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& relative) const;
+    // Creates parent folders as needed; returns the full path.
+    QString write(const QString& relative, const QByteArray& bytes) const;
+    // Text in code page 1250 with CR LF line ends ("\n" in the argument).
+    QString writeCp1250(const QString& relative, const QString& text) const;
+    QByteArray read(const QString& relative) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+QByteArray toCp1250(const QString& text);
+QString fromCp1250(const QByteArray& bytes);
