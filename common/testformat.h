@@ -24,6 +24,10 @@ struct CatalogueValues {
 std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile,
                                                    QString* whyNot = nullptr);
 
+// The same reads without the listing rule: TestName as read ("*" when the key
+// is missing), so a file the catalogue skips can still be inspected.
+CatalogueValues ReadGeneralValues(const QString& testFile);
+
 // The values one question display and judgement read, station capacity.
 struct QuestionValues {
     QString Question;
@@ -34,6 +38,10 @@ struct QuestionValues {
 };
 
 QuestionValues ReadQuestionValues(const QString& testFile, int questionNo);
+
+// The whole-number type of a "Type" value: leading number, halves to even,
+// 0 without a number; a number beyond 16 bits counts as 1 (more answers).
+qint16 QuestionTypeOf(const QString& typeValue);
 
 // Section name of question k: "Q" and k in decimal.
 QString QuestionSection(int questionNo);

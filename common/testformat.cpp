@@ -1,0 +1,251 @@
+#include "testformat.h"
+
+#include "codepage.h"
+#include "ini.h"
+#include "savefile.h"
+#include "textutil.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace calvex {
+
+namespace {
+
+const QString General = QStringLiteral("General");
+const QString Missing = QStringLiteral("*");
+
+QString stationRead(const QString& section, const QString& key, const QString& file) {
+    return GetPrivateProfileString(section, key, Missing, StationCapacity, file);
+}
+
+// A general number as the station keeps it: leading number, halves to even,
+// and 0 when it does not fit 16 bits.
+qint16 stationNumber(const QString& key, const QString& file) {
+    return ToInt16(LeadingNumber(stationRead(General, key, file))).value_or(0);
+}
+
+// Answer number 1..8 when value is exactly that whole number, else 0.
+int answerNumber(double value) {
+    if (!(value >= 1 && value <= 8) || std::floor(value) != value)
+        return 0;
+    return static_cast<int>(value);
+}
+
+QString dateText(const QDate& d) {
+    return QString::asprintf("%02d-%02d-%04d", d.month(), d.day(), d.year());
+}
+
+QString timeText(const QTime& t) {
+    return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
+}
+
+// A value must stay on its line: every line break becomes one blank.
+QString oneLine(const QString& value) {
+    QString s = value;
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return s;
+}
+
+// The reader takes one pair of quotes off a value that starts and ends with
+// the same quote; a value that really is quoted gets an extra pair so its own
+// quotes survive the reading.
+QString protectQuotes(const QString& value) {
+    const QString t = value.trimmed();
+    if (t.isEmpty())
+        return value;
+    const QChar first = t.front();
+    if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && t.back() == first)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+// General values and answers: one line, blanks removed at both ends.
+QString trimmedValue(const QString& value) {
+    return protectQuotes(oneLine(value).trimmed());
+}
+
+void addLine(QString& out, const QString& line) {
+    out += line;
+    out += QLatin1String("\r\n");
+}
+
+}  // namespace
+
+// ---- Station ----------------------------------------------------------------
+
+CatalogueValues ReadGeneralValues(const QString& testFile) {
+    CatalogueValues v;
+    v.TestName = stationRead(General, QStringLiteral("TestName"), testFile);
+    v.SuggestedTime = stationNumber(QStringLiteral("SuggestedTime"), testFile);
+    v.QuestionCount = stationNumber(QStringLiteral("QuestionCount"), testFile);
+    v.PassPercent = stationNumber(QStringLiteral("PassPercent"), testFile);
+    v.TestCode = stationRead(General, QStringLiteral("TestCode"), testFile).left(10);
+    return v;
+}
+
+std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile, QString* whyNot) {
+    const QString name = stationRead(General, QStringLiteral("TestName"), testFile);
+    if (name == Missing) {
+        if (whyNot) {
+            const QFileInfo info(testFile);
+            if (!info.isFile())
+                *whyNot = QStringLiteral("not listed: the file does not exist");
+            else if (!info.isReadable())
+                *whyNot = QStringLiteral("not listed: the file cannot be read");
+            else if (GetPrivateProfileString(General, QStringLiteral("TestName"), QString(),
+                                             StationCapacity, testFile)
+                         .isEmpty())
+                *whyNot = QStringLiteral("not listed: no TestName in [General]");
+            else
+                *whyNot = QStringLiteral("not listed: TestName is \"*\"");
+        }
+        return std::nullopt;
+    }
+    if (whyNot)
+        whyNot->clear();
+    return ReadGeneralValues(testFile);
+}
+
+QString QuestionSection(int questionNo) {
+    return QStringLiteral("Q") + QString::number(questionNo);
+}
+
+qint16 QuestionTypeOf(const QString& typeValue) {
+    // A type beyond 16 bits cannot be a one-answer question.
+    return ToInt16(LeadingNumber(typeValue)).value_or(1);
+}
+
+QuestionValues ReadQuestionValues(const QString& testFile, int questionNo) {
+    const QString section = QuestionSection(questionNo);
+    QuestionValues v;
+    v.Question = GetIniSetting(section, QStringLiteral("Question"), testFile);
+    v.Type = QuestionTypeOf(GetIniSetting(section, QStringLiteral("Type"), testFile));
+    for (int i = 0; i < 8; ++i)
+        v.Answers[i] = GetIniSetting(section, QStringLiteral("A") + QString::number(i + 1), testFile);
+    v.Picture = GetIniSetting(section, QStringLiteral("Picture"), testFile);
+    v.CA = stationRead(section, QStringLiteral("CA"), testFile);
+    return v;
+}
+
+int CorrectOneAnswer(const QString& ca) {
+    return answerNumber(LeadingNumber(ca));
+}
+
+std::array<bool, 9> CorrectMoreAnswers(const QString& ca) {
+    std::array<bool, 9> correct{};
+    for (int field = 1; field <= 8; ++field) {
+        const int n = answerNumber(LeadingNumber(parse(ca, field, QStringLiteral(","))));
+        if (n != 0)
+            correct[n] = true;
+    }
+    return correct;
+}
+
+// ---- Pictures -----------------------------------------------------------------
+
+QString PicturePath(const QString& testFile, const QString& pictureValue) {
+    if (pictureValue.isEmpty())
+        return QString();
+    return ExtractFilePath(testFile) + pictureValue.mid(1);
+}
+
+QString PictureFolderName(const QString& testFileName) {
+    return CutExtension(ExtractFileName(testFileName)) + QStringLiteral("_files");
+}
+
+QString PictureReference(const QString& testFileName, const QString& pictureFileName) {
+    return QLatin1Char('\\') + PictureFolderName(testFileName) + QLatin1Char('\\') + pictureFileName;
+}
+
+// ---- Editor -------------------------------------------------------------------
+
+bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error) {
+    *doc = TestDocument();
+    QFile probe(testFile);
+    if (!QFileInfo(testFile).isFile() || !probe.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open %1").arg(testFile);
+        return false;
+    }
+    probe.close();
+
+    auto read = [&](const QString& section, const QString& key) {
+        return GetIniSetting(section, key, testFile, EditorCapacity);
+    };
+    doc->TestName = read(General, QStringLiteral("TestName"));
+    doc->SuggestedTime = read(General, QStringLiteral("SuggestedTime"));
+    doc->PassPercent = read(General, QStringLiteral("PassPercent"));
+    doc->TestCode = read(General, QStringLiteral("TestCode"));
+    doc->Author = read(General, QStringLiteral("Author"));
+    doc->Date = read(General, QStringLiteral("Date"));
+
+    // Positions are 16-bit: a larger count is cut to what a document can hold.
+    const double count = RoundHalfEven(LeadingNumber(read(General, QStringLiteral("QuestionCount"))));
+    const int questions = count > 0 ? static_cast<int>(std::min<double>(count, MaxQuestions)) : 0;
+
+    doc->Questions.reserve(questions);
+    for (int n = 1; n <= questions; ++n) {
+        const QString section = QuestionSection(n);
+        QuestionRecord q;
+        q.Type = QuestionTypeOf(read(section, QStringLiteral("Type")));
+        q.CA = read(section, QStringLiteral("CA"));
+        q.Question = read(section, QStringLiteral("Question"));
+        for (int i = 0; i < 8; ++i)
+            q.Answers[i] = read(section, QStringLiteral("A") + QString::number(i + 1));
+        q.Picture = read(section, QStringLiteral("Picture"));
+        doc->Questions.append(q);
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
+                        const QString& pictureSourceName) {
+    const QString date = dateText(savedAt.date());
+    QString out;
+    addLine(out, QStringLiteral("; Created by Calvedit on ") + date + QStringLiteral(", ") +
+                     timeText(savedAt.time()));
+    addLine(out, QStringLiteral("[General]"));
+    addLine(out, QStringLiteral("TestName=") + trimmedValue(doc.TestName));
+    addLine(out, QStringLiteral("QuestionCount=") + QString::number(doc.Questions.size()));
+    addLine(out, QStringLiteral("SuggestedTime=") + trimmedValue(doc.SuggestedTime));
+    addLine(out, QStringLiteral("PassPercent=") + trimmedValue(doc.PassPercent));
+    addLine(out, QStringLiteral("TestCode=") + trimmedValue(doc.TestCode));
+    addLine(out, QStringLiteral("Author=") + trimmedValue(doc.Author));
+    addLine(out, QStringLiteral("Date=") + date);
+    addLine(out, QString());
+
+    for (qsizetype n = 0; n < doc.Questions.size(); ++n) {
+        const QuestionRecord& q = doc.Questions.at(n);
+        addLine(out, QStringLiteral("[Q") + QString::number(n + 1) + QLatin1Char(']'));
+        // The question keeps its blanks; only its line breaks have to go.
+        addLine(out, QStringLiteral("Question=") + protectQuotes(oneLine(q.Question)));
+        for (int i = 0; i < 8; ++i) {
+            const QString a = trimmedValue(q.Answers[i]);
+            if (!a.isEmpty())
+                addLine(out, QLatin1Char('A') + QString::number(i + 1) + QLatin1Char('=') + a);
+        }
+        addLine(out, QStringLiteral("Type=") + QString::number(q.Type));
+        addLine(out, QStringLiteral("CA=") + protectQuotes(oneLine(q.CA)));
+        const QString picture =
+            q.Picture.isEmpty()
+                ? QString()
+                : protectQuotes(oneLine(PictureReference(pictureSourceName, ExtractFileName(q.Picture))));
+        addLine(out, QStringLiteral("Picture=") + picture);
+        addLine(out, QString());
+    }
+    addLine(out, QString());
+    return out;
+}
+
+bool WriteTestFile(const QString& testFile, const QString& text, QString* error) {
+    return WriteFileAtomically(testFile, EncodeForFile(text), error);
+}
+
+}  // namespace calvex

@@ -1,0 +1,274 @@
+#include "toolcommands.h"
+
+#include "imginfo.h"
+#include "ini.h"
+#include "paths.h"
+#include "testformat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace calvex {
+
+namespace {
+
+constexpr int BadInput = 2;
+constexpr int MaxCapacity = 1 << 20;
+
+const char* const UsageText =
+    "usage: calvextool ini FILE SECTION KEY [--default TEXT] [--size N]\n"
+    "       calvextool show FILE [--json]\n"
+    "       calvextool imginfo FILE...\n";
+
+int fail(QTextStream& err, const QString& message) {
+    err << "calvextool: " << message << '\n';
+    err.flush();
+    return BadInput;
+}
+
+// Why a file cannot be read, or "" when it can.
+QString unreadable(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("%1: no such file").arg(path);
+    if (!info.isFile())
+        return QStringLiteral("%1: not a file").arg(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: cannot read: %2").arg(path, f.errorString());
+    return QString();
+}
+
+bool keyMissing(const QString& section, const QString& key, const QString& file) {
+    return GetPrivateProfileString(section, key, QStringLiteral("*"), StationCapacity, file) ==
+               QLatin1String("*") &&
+           GetPrivateProfileString(section, key, QString(), StationCapacity, file).isEmpty();
+}
+
+// ---- ini ----------------------------------------------------------------------
+
+int runIni(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList positional;
+    QString defaultValue;
+    int capacity = StationCapacity;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--default") || a == QLatin1String("--size")) {
+            if (i + 1 >= args.size())
+                return fail(err, QStringLiteral("%1 needs a value").arg(a));
+            const QString value = args.at(++i);
+            if (a == QLatin1String("--default")) {
+                defaultValue = value;
+            } else {
+                bool ok = false;
+                capacity = value.toInt(&ok);
+                if (!ok || capacity < 1 || capacity > MaxCapacity)
+                    return fail(err, QStringLiteral("--size must be a whole number from 1 to %1")
+                                         .arg(MaxCapacity));
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return fail(err, QStringLiteral("unknown option %1").arg(a));
+        } else {
+            positional.append(a);
+        }
+    }
+    if (positional.size() != 3)
+        return fail(err, QStringLiteral("ini needs FILE SECTION KEY"));
+    const QString why = unreadable(positional.at(0));
+    if (!why.isEmpty())
+        return fail(err, why);
+    out << GetPrivateProfileString(positional.at(1), positional.at(2), defaultValue, capacity,
+                                   positional.at(0))
+        << '\n';
+    return 0;
+}
+
+// ---- show ---------------------------------------------------------------------
+
+struct ShownQuestion {
+    int number = 0;
+    QuestionValues values;
+    QList<int> correct;
+    QString picture;  // resolved; "" when the value is empty
+    bool picturePresent = false;
+};
+
+ShownQuestion showQuestion(const QString& file, int k) {
+    ShownQuestion q;
+    q.number = k;
+    q.values = ReadQuestionValues(file, k);
+    if (q.values.Type == 0) {
+        if (const int one = CorrectOneAnswer(q.values.CA); one != 0)
+            q.correct.append(one);
+    } else {
+        const auto more = CorrectMoreAnswers(q.values.CA);
+        for (int i = 1; i <= 8; ++i) {
+            if (more[i])
+                q.correct.append(i);
+        }
+    }
+    if (!q.values.Picture.isEmpty()) {
+        q.picture = ResolvePath(NativePath(PicturePath(file, q.values.Picture)));
+        q.picturePresent = QFileInfo(q.picture).isFile();
+    }
+    return q;
+}
+
+void printText(const QString& file, const std::optional<CatalogueValues>& listed,
+               const QString& whyNot, const CatalogueValues& general,
+               const QList<ShownQuestion>& questions, QTextStream& out) {
+    out << "File: " << file << '\n';
+    if (listed)
+        out << "Catalogue: " << listed->TestName << " (" << listed->TestCode << ")\n";
+    else
+        out << "Catalogue: " << whyNot << '\n';
+    out << "TestName: " << general.TestName << '\n'
+        << "TestCode: " << general.TestCode << '\n'
+        << "QuestionCount: " << general.QuestionCount << '\n'
+        << "SuggestedTime: " << general.SuggestedTime << '\n'
+        << "PassPercent: " << general.PassPercent << '\n';
+    for (const ShownQuestion& q : questions) {
+        out << '\n' << "Q" << q.number << ": " << q.values.Question << '\n';
+        out << "  Type: " << q.values.Type << (q.values.Type == 0 ? " (one answer)" : " (more answers)")
+            << '\n';
+        for (int i = 0; i < 8; ++i) {
+            if (!q.values.Answers[i].isEmpty())
+                out << "  " << (i + 1) << ") " << q.values.Answers[i] << '\n';
+        }
+        QStringList correct;
+        for (int n : q.correct)
+            correct.append(QString::number(n));
+        out << "  Correct: " << (correct.isEmpty() ? QStringLiteral("none") : correct.join(QLatin1Char(',')))
+            << '\n';
+        if (q.picture.isEmpty())
+            out << "  Picture: none\n";
+        else
+            out << "  Picture: " << q.picture << (q.picturePresent ? " (present)" : " (missing)") << '\n';
+    }
+}
+
+void printJson(const std::optional<CatalogueValues>& listed, const CatalogueValues& general,
+               const QList<ShownQuestion>& questions, QTextStream& out) {
+    QJsonObject root;
+    root.insert(QStringLiteral("catalogue"),
+                listed ? QJsonValue(listed->TestName + QStringLiteral(" (") + listed->TestCode +
+                                    QStringLiteral(")"))
+                       : QJsonValue(QJsonValue::Null));
+    root.insert(QStringLiteral("TestName"), general.TestName);
+    root.insert(QStringLiteral("TestCode"), general.TestCode);
+    root.insert(QStringLiteral("QuestionCount"), general.QuestionCount);
+    root.insert(QStringLiteral("SuggestedTime"), general.SuggestedTime);
+    root.insert(QStringLiteral("PassPercent"), general.PassPercent);
+    QJsonArray list;
+    for (const ShownQuestion& q : questions) {
+        QJsonObject o;
+        o.insert(QStringLiteral("number"), q.number);
+        o.insert(QStringLiteral("Question"), q.values.Question);
+        o.insert(QStringLiteral("Type"), q.values.Type);
+        QJsonObject answers;
+        for (int i = 0; i < 8; ++i) {
+            if (!q.values.Answers[i].isEmpty())
+                answers.insert(QString::number(i + 1), q.values.Answers[i]);
+        }
+        o.insert(QStringLiteral("answers"), answers);
+        QJsonArray correct;
+        for (int n : q.correct)
+            correct.append(n);
+        o.insert(QStringLiteral("correct"), correct);
+        o.insert(QStringLiteral("picture"),
+                 q.picture.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(q.picture));
+        o.insert(QStringLiteral("picture_present"), q.picturePresent);
+        list.append(o);
+    }
+    root.insert(QStringLiteral("questions"), list);
+    out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList positional;
+    bool json = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--json"))
+            json = true;
+        else if (a.startsWith(QLatin1String("--")))
+            return fail(err, QStringLiteral("unknown option %1").arg(a));
+        else
+            positional.append(a);
+    }
+    if (positional.size() != 1)
+        return fail(err, QStringLiteral("show needs exactly one FILE"));
+    const QString file = positional.at(0);
+    const QString why = unreadable(file);
+    if (!why.isEmpty())
+        return fail(err, why);
+    const QString general = QStringLiteral("General");
+    if (keyMissing(general, QStringLiteral("TestName"), file) &&
+        keyMissing(general, QStringLiteral("QuestionCount"), file))
+        return fail(err, QStringLiteral("%1: not a test (no TestName or QuestionCount in [General])")
+                             .arg(file));
+
+    QString whyNot;
+    const std::optional<CatalogueValues> listed = ReadCatalogueValues(file, &whyNot);
+    const CatalogueValues values = ReadGeneralValues(file);
+    QList<ShownQuestion> questions;
+    for (int k = 1; k <= values.QuestionCount; ++k)
+        questions.append(showQuestion(file, k));
+
+    if (json)
+        printJson(listed, values, questions, out);
+    else
+        printText(file, listed, whyNot, values, questions, out);
+    return 0;
+}
+
+// ---- imginfo ------------------------------------------------------------------
+
+int runImgInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.isEmpty())
+        return fail(err, QStringLiteral("imginfo needs at least one FILE"));
+    int status = 0;
+    for (const QString& file : args) {
+        const QString why = unreadable(file);
+        if (!why.isEmpty()) {
+            status = fail(err, why);
+            continue;
+        }
+        clsImgInfo info;
+        info.ReadImageInfo(file);
+        out << file << '\t' << info.ImageType() << '\t' << info.Width() << '\t' << info.Height()
+            << '\t' << int(info.Depth()) << '\n';
+    }
+    return status;
+}
+
+}  // namespace
+
+int RunTool(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.isEmpty()) {
+        err << UsageText;
+        err.flush();
+        return BadInput;
+    }
+    const QString command = args.at(0);
+    const QStringList rest = args.mid(1);
+    int status = BadInput;
+    if (command == QLatin1String("ini"))
+        status = runIni(rest, out, err);
+    else if (command == QLatin1String("show"))
+        status = runShow(rest, out, err);
+    else if (command == QLatin1String("imginfo"))
+        status = runImgInfo(rest, out, err);
+    else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+             command == QLatin1String("help")) {
+        out << UsageText;
+        status = 0;
+    } else
+        status = fail(err, QStringLiteral("unknown command %1 (try --help)").arg(command));
+    out.flush();
+    return status;
+}
+
+}  // namespace calvex
