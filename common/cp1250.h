@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+namespace calvex {
+
+// Byte-level pieces of the code page routines for readers that decode parts
+// of a larger buffer.
+QString DecodeCp1250(const char* data, qsizetype size);
+bool HasUtf8Bom(const char* data, qsizetype size);
+
+}  // namespace calvex

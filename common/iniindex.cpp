@@ -1,0 +1,250 @@
+#include "iniindex.h"
+
+#include "cp1250.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace calvex {
+
+namespace {
+
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+inline bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+inline char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+inline quint32 hashBytes(const char* data, qsizetype size) {
+    quint32 h = 2166136261u;  // FNV-1a
+    for (qsizetype i = 0; i < size; ++i) {
+        h ^= static_cast<unsigned char>(data[i]);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+const char* findLineEnd(const char* p, const char* end) {
+    while (p < end && !isLineEnd(*p))
+        ++p;
+    return p;
+}
+
+QString trimBlanks(const QString& s) {
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && (s.at(b) == QLatin1Char(' ') || s.at(b) == QLatin1Char('\t')))
+        ++b;
+    while (e > b && (s.at(e - 1) == QLatin1Char(' ') || s.at(e - 1) == QLatin1Char('\t')))
+        --e;
+    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+}
+
+}  // namespace
+
+IniIndex::IniIndex(QByteArray bytes) : bytes_(std::move(bytes)) {
+    utf8_ = HasUtf8Bom(bytes_.constData(), bytes_.size());
+    start_ = utf8_ ? 3 : 0;
+    indexSections();
+}
+
+IniIndex::~IniIndex() = default;
+
+std::string IniIndex::foldSection(const QString& name) {
+    return trimBlanks(name).toCaseFolded().toStdString();
+}
+
+QString IniIndex::foldKey(const QString& name) {
+    return trimBlanks(name).toCaseFolded();
+}
+
+QString IniIndex::decode(const char* data, qsizetype size) const {
+    return utf8_ ? QString::fromUtf8(data, size) : DecodeCp1250(data, size);
+}
+
+bool IniIndex::sameName(const Section& s, const char* folded, qsizetype length) const {
+    if (s.nameLength != length)
+        return false;
+    if (s.nameInArena)
+        return std::memcmp(arena_.data() + s.nameOffset, folded, size_t(length)) == 0;
+    const char* raw = bytes_.constData() + s.nameOffset;
+    for (qsizetype i = 0; i < length; ++i)
+        if (asciiLower(raw[i]) != folded[i])
+            return false;
+    return true;
+}
+
+int IniIndex::lookup(const char* folded, qsizetype length, quint32 hash) const {
+    if (slots_.empty())
+        return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const qint32 at = slots_[i];
+        if (at < 0)
+            return -1;
+        const Section& s = sections_[size_t(at)];
+        if (s.hash == hash && sameName(s, folded, length))
+            return at;
+    }
+}
+
+void IniIndex::insertSlot(int section) {
+    if ((sections_.size() + 1) * 2 > slots_.size()) {
+        std::vector<qint32> bigger(std::max<size_t>(64, slots_.size() * 2), -1);
+        slots_.swap(bigger);
+        const size_t mask = slots_.size() - 1;
+        for (qint32 at : bigger) {
+            if (at < 0)
+                continue;
+            size_t i = sections_[size_t(at)].hash & mask;
+            while (slots_[i] >= 0)
+                i = (i + 1) & mask;
+            slots_[i] = at;
+        }
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t i = sections_[size_t(section)].hash & mask;
+    while (slots_[i] >= 0)
+        i = (i + 1) & mask;
+    slots_[i] = section;
+}
+
+// Finds the header lines: "[" as the first non-blank of a line and a "]"
+// later on the same line. A line end is CR, LF or CR LF; the name is what
+// lies between "[" and the first "]", blanks trimmed.
+void IniIndex::indexSections() {
+    const char* const base = bytes_.constData();
+    const char* const first = base + start_;
+    const char* const end = base + bytes_.size();
+    std::string folded;
+    qsizetype open = -1;  // the section whose range the next header closes
+
+    const char* p = first;
+    while (p < end) {
+        const char* bracket = static_cast<const char*>(std::memchr(p, '[', size_t(end - p)));
+        if (!bracket)
+            break;
+        const char* lineStart = bracket;
+        while (lineStart > first && isBlank(lineStart[-1]))
+            --lineStart;
+        if (lineStart != first && !isLineEnd(lineStart[-1])) {
+            p = bracket + 1;
+            continue;
+        }
+        const char* lineEnd = findLineEnd(bracket + 1, end);
+        const char* close =
+            static_cast<const char*>(std::memchr(bracket + 1, ']', size_t(lineEnd - bracket - 1)));
+        p = lineEnd;
+        if (!close)
+            continue;  // an ordinary line of the current section
+
+        if (open >= 0)
+            sections_[size_t(open)].end = lineStart - base;
+        open = -1;
+
+        const char* nameBegin = bracket + 1;
+        const char* nameEnd = close;
+        while (nameBegin < nameEnd && isBlank(*nameBegin))
+            ++nameBegin;
+        while (nameEnd > nameBegin && isBlank(nameEnd[-1]))
+            --nameEnd;
+        const qsizetype length = nameEnd - nameBegin;
+
+        bool ascii = true;
+        folded.resize(size_t(length));
+        for (qsizetype i = 0; i < length; ++i) {
+            const char c = nameBegin[i];
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            folded[size_t(i)] = asciiLower(c);
+        }
+        if (!ascii)
+            folded = decode(nameBegin, length).toCaseFolded().toStdString();
+
+        const quint32 hash = hashBytes(folded.data(), qsizetype(folded.size()));
+        if (lookup(folded.data(), qsizetype(folded.size()), hash) >= 0)
+            continue;  // a later section of a name already seen is never read
+
+        Section s;
+        s.begin = lineEnd - base;
+        s.end = bytes_.size();
+        s.hash = hash;
+        s.nameLength = qsizetype(folded.size());
+        if (ascii) {
+            s.nameOffset = nameBegin - base;
+        } else {
+            s.nameInArena = true;
+            s.nameOffset = qsizetype(arena_.size());
+            arena_ += folded;
+        }
+        sections_.push_back(std::move(s));
+        insertSlot(int(sections_.size() - 1));
+        open = qsizetype(sections_.size() - 1);
+    }
+}
+
+// Entry lines: the key is the text before the first "=", the value the text
+// after it, both without blanks at their ends; a value enclosed in a pair of
+// matching quotes loses them. A line without "=" names a key with no value.
+// Only the first line of a key counts.
+std::unique_ptr<IniIndex::KeyTable> IniIndex::parseSection(const Section& s) const {
+    auto table = std::make_unique<KeyTable>();
+    const char* const base = bytes_.constData();
+    const char* p = base + s.begin;
+    const char* const end = base + s.end;
+    while (p < end) {
+        const char* lineEnd = findLineEnd(p, end);
+        const char* b = p;
+        const char* e = lineEnd;
+        p = lineEnd < end ? lineEnd + 1 : end;
+        while (b < e && isBlank(*b))
+            ++b;
+        while (e > b && isBlank(e[-1]))
+            --e;
+        if (b == e)
+            continue;
+        const char* eq = static_cast<const char*>(std::memchr(b, '=', size_t(e - b)));
+        const char* keyEnd = eq ? eq : e;
+        while (keyEnd > b && isBlank(keyEnd[-1]))
+            --keyEnd;
+        if (keyEnd == b)
+            continue;  // no name: nothing can ask for it
+        const QString key = decode(b, keyEnd - b).toCaseFolded();
+        if (table->contains(key))
+            continue;
+        Entry entry;
+        if (eq) {
+            const char* vb = eq + 1;
+            const char* ve = e;
+            while (vb < ve && isBlank(*vb))
+                ++vb;
+            if (ve - vb >= 2 && (*vb == '"' || *vb == '\'') && ve[-1] == *vb) {
+                ++vb;
+                --ve;
+            }
+            entry.value = decode(vb, ve - vb);
+            entry.hasValue = true;
+        }
+        table->insert(key, std::move(entry));
+    }
+    return table;
+}
+
+const IniIndex::Entry* IniIndex::find(const std::string& foldedSection, const QString& foldedKey) {
+    const qsizetype length = qsizetype(foldedSection.size());
+    const int at = lookup(foldedSection.data(), length, hashBytes(foldedSection.data(), length));
+    if (at < 0)
+        return nullptr;
+    Section& s = sections_[size_t(at)];
+    if (!s.keys)
+        s.keys = parseSection(s);
+    const auto it = s.keys->constFind(foldedKey);
+    return it == s.keys->cend() ? nullptr : &it.value();
+}
+
+}  // namespace calvex

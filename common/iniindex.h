@@ -1,0 +1,66 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace calvex {
+
+// The parsed form of one INI file's bytes. Building it finds only the section
+// header lines; a section's entries are decoded on its first lookup, so a
+// large test file costs one pass over its bytes and a few hundred bytes of
+// parsing per question actually read.
+class IniIndex {
+public:
+    struct Entry {
+        QString value;       // blanks trimmed, one pair of quotes removed
+        bool hasValue = false;  // false for a line without "="
+    };
+
+    explicit IniIndex(QByteArray bytes);
+    IniIndex(const IniIndex&) = delete;
+    IniIndex& operator=(const IniIndex&) = delete;
+    ~IniIndex();
+
+    // foldedSection: the case-folded name as UTF-8; foldedKey: case-folded.
+    // nullptr when the section or the key is missing.
+    const Entry* find(const std::string& foldedSection, const QString& foldedKey);
+
+    const QByteArray& bytes() const { return bytes_; }
+    int sectionCount() const { return int(sections_.size()); }
+
+    // Section and key names as the index compares them.
+    static std::string foldSection(const QString& name);
+    static QString foldKey(const QString& name);
+
+private:
+    using KeyTable = QHash<QString, Entry>;
+    struct Section {
+        qsizetype begin = 0;  // entries: from the end of the header line ...
+        qsizetype end = 0;    // ... to the start of the next header line
+        qsizetype nameOffset = 0;
+        qsizetype nameLength = 0;
+        quint32 hash = 0;
+        bool nameInArena = false;  // non-ASCII names are kept folded in arena_
+        std::unique_ptr<KeyTable> keys;
+    };
+
+    void indexSections();
+    int lookup(const char* folded, qsizetype length, quint32 hash) const;
+    void insertSlot(int section);
+    bool sameName(const Section& s, const char* folded, qsizetype length) const;
+    std::unique_ptr<KeyTable> parseSection(const Section& s) const;
+    QString decode(const char* data, qsizetype size) const;
+
+    QByteArray bytes_;
+    qsizetype start_ = 0;  // after a byte-order mark
+    bool utf8_ = false;
+    std::vector<Section> sections_;  // first occurrence of each name, in file order
+    std::vector<qint32> slots_;      // open addressing into sections_, -1 when free
+    std::string arena_;
+};
+
+}  // namespace calvex
