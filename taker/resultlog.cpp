@@ -1,5 +1,15 @@
 #include "resultlog.h"
 
+#include "codepage.h"
+#include "elapsedclock.h"
+#include "paths.h"
+#include "results.h"
+#include "savefile.h"
+#include "state.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
 namespace calvex {
 
 QString ResultFileStem(const QString& examineeName, const QDate& date, const QTime& time) {
@@ -12,6 +22,79 @@ QString ResultFileStem(const QString& examineeName, const QDate& date, const QTi
     }
     return name + QLatin1Char(' ') + date.toString(QStringLiteral("MMddyy")) + QLatin1Char(' ') +
            time.toString(QStringLiteral("HHmmss"));
+}
+
+namespace {
+// A fixed-width text: cut or padded with blanks to exactly width characters.
+QString fixedWidth(const QString& text, int width) {
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
+QString percent(int v) { return QString::number(v) + QLatin1Char('%'); }
+}  // namespace
+
+QString BuildLogText(const Examinee& examinee, const TestInfo& test, const Figures& f,
+                     const QDate& date) {
+    const QStringList lines{
+        QStringLiteral("[Personal]"),
+        QStringLiteral("Name=") + examinee.Name,
+        QStringLiteral("Adress=") + examinee.Address,
+        QStringLiteral("Phone=") + examinee.Phone,
+        QStringLiteral("E-mail=") + examinee.Email,
+        QStringLiteral("UserCode=") + examinee.UserCode,
+        QString(),
+        QStringLiteral("[Test]"),
+        QStringLiteral("Date=") + date.toString(QStringLiteral("MM-dd-yyyy")),
+        QStringLiteral("TestName=") + fixedWidth(test.TestName, 255),
+        QStringLiteral("TestCode=") + fixedWidth(test.TestCode, 10),
+        QStringLiteral("PassingScore=") + percent(test.PassPercent),
+        QStringLiteral("QuestionNumber=") + QString::number(f.QuestionNumber),
+        QStringLiteral("Answered=") + QString::number(f.Answered),
+        QStringLiteral("AnsweredP=") + percent(f.AnsweredP),
+        QStringLiteral("NotAnswered=") + QString::number(f.NotAnswered),
+        QStringLiteral("NotAnsweredP=") + percent(f.NotAnsweredP),
+        QStringLiteral("Wrong=") + QString::number(f.Wrong),
+        QStringLiteral("WrongP=") + percent(f.WrongP),
+        QStringLiteral("Correct=") + QString::number(f.Correct),
+        QStringLiteral("CorrectP=") + percent(f.CorrectP),
+        QStringLiteral("Result=") + QString::number(f.Passed ? 1 : 0),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QByteArray LogFileBytes(const QString& text) {
+    return EncodeForFile(text + QStringLiteral("\r\n"));
+}
+
+QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
+                  const QString& fallbackFolder) {
+    const QString fileName = ResultFileStem(state.examinee.Name, date, time) + QStringLiteral(".log");
+    const QByteArray bytes = LogFileBytes(tmp);
+    state.ResultLogPath.clear();
+
+    const QString inProgramFolder = JoinPath(state.ProgramFolder, fileName);
+    if (!state.ProgramFolder.isEmpty() && WriteFileAtomically(inProgramFolder, bytes)) {
+        state.ResultLogPath = inProgramFolder;
+        return inProgramFolder;
+    }
+    if (!fallbackFolder.isEmpty() && QDir().mkpath(fallbackFolder)) {
+        const QString elsewhere = JoinPath(NativePath(fallbackFolder), fileName);
+        if (WriteFileAtomically(elsewhere, bytes)) {
+            state.ResultLogPath = elsewhere;
+            return elsewhere;
+        }
+    }
+    return QString();
+}
+
+QString CreateLog(StationState& state, const QString& tmp, const StationClock& clock) {
+    // The date and the time are read one after the other, as the name uses them.
+    const QDate date = clock.currentDate();
+    const QTime time = clock.currentTime();
+    return CreateLog(state, tmp, date, time, LogFallbackFolder());
+}
+
+QString LogFallbackFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 }  // namespace calvex

@@ -1,0 +1,63 @@
+#pragma once
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTime>
+
+namespace calvex {
+
+// Where the session takes its time from. The time limit follows the monotonic
+// part, so a stalled event loop or a changed wall clock never gives extra
+// time; the wall-clock part only names and dates the result log and seeds
+// the draw. Tests hand in a FakeClock.
+class StationClock {
+public:
+    virtual ~StationClock() = default;
+    // Milliseconds since restart(), never going backwards.
+    virtual qint64 elapsedMs() const = 0;
+    virtual void restart() = 0;
+    virtual QDate currentDate() const = 0;
+    virtual QTime currentTime() const = 0;
+    // Seconds since midnight with fractions, single precision, cheap enough
+    // to be read before every single draw.
+    virtual float secondsSinceMidnight() const = 0;
+};
+
+class RealClock : public StationClock {
+public:
+    RealClock();
+    qint64 elapsedMs() const override;
+    void restart() override;
+    QDate currentDate() const override;
+    QTime currentTime() const override;
+    float secondsSinceMidnight() const override;
+
+private:
+    QElapsedTimer since_;      // since restart()
+    QElapsedTimer sinceBase_;  // since baseMs_ was taken
+    qint64 baseMs_ = 0;        // milliseconds since midnight at construction
+};
+
+// A clock that moves only when told to.
+class FakeClock : public StationClock {
+public:
+    qint64 elapsedMs() const override { return ms_; }
+    void restart() override { ms_ = 0; }
+    QDate currentDate() const override { return date_; }
+    QTime currentTime() const override { return time_; }
+    float secondsSinceMidnight() const override { return seconds_; }
+
+    void advanceMs(qint64 ms) { ms_ += ms; }
+    void setDateTime(const QDate& date, const QTime& time) {
+        date_ = date;
+        time_ = time;
+    }
+    void setSecondsSinceMidnight(float s) { seconds_ = s; }
+
+private:
+    qint64 ms_ = 0;
+    QDate date_{2024, 3, 7};
+    QTime time_{9, 5, 3};
+    float seconds_ = 32703.0f;
+};
+
+}  // namespace calvex
