@@ -1,8 +1,145 @@
+#include "frmmain.h"
+
+#include "prompts.h"
+#include "state.h"
 #include "station.h"
+#include "windowkit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
 
 namespace calvex {
 
-// Placeholder until the main window is built.
-int RunStation(const QString&) { return 0; }
+namespace {
+constexpr int StatusBarHeight = 285;
+// Design widths of panels 1..6 in twips. The first four grow to fit their
+// text, so a longer language label is not cut off.
+constexpr std::array<int, 6> PanelWidths{765, 765, 765, 765, 4185, 4050};
+}  // namespace
+
+frmMain::frmMain(StationState& state, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), state_(state) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString());
+    resize(Px(11655), Px(6165));
+
+    Picture2_ = new QLabel(this);
+    Picture2_->setObjectName(QStringLiteral("Picture2"));
+    Picture2_->setGeometry(TwRect(120, 240, 11475, 1035));
+    Picture2_->hide();
+
+    sb1_ = new QWidget(this);
+    sb1_->setObjectName(QStringLiteral("sb1"));
+    sb1_->setAutoFillBackground(true);
+    sb1_->setPalette(QApplication::palette());
+    for (int i = 0; i < 6; ++i) {
+        auto* panel = new QLabel(sb1_);
+        panel->setObjectName(QStringLiteral("sb1_%1").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        panels_[i] = panel;
+    }
+    panels_[4]->setText(ProgramText());
+
+    clock_ = new QTimer(this);
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, &frmMain::tick);
+    tick();
+    clock_->start();
+    layoutStatusBar();
+}
+
+StartupPlan frmMain::load() {
+    MakeTopmost(this, true);
+    ApplyLanguage(this, state_.LanguageFile);
+    const StartupPlan plan = PlanStartup(state_);
+
+    if (plan.backColor) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, *plan.backColor);
+        setPalette(p);
+    }
+    setAutoFillBackground(true);
+
+    // A logo that cannot be read is treated as no logo.
+    const QPixmap logo = plan.logoPath.isEmpty() ? QPixmap() : QPixmap(plan.logoPath);
+    if (!logo.isNull()) {
+        Picture2_->setPixmap(logo);
+        Picture2_->resize(logo.size());
+        Picture2_->show();
+    } else {
+        Picture2_->hide();
+    }
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
+    show();
+    repaint();
+    QCoreApplication::processEvents();
+    return plan;
+}
+
+void frmMain::setStatusText(int panel, const QString& text) {
+    if (panel < 1 || panel > 6)
+        return;
+    panels_[panel - 1]->setText(text);
+    layoutStatusBar();
+}
+
+QString frmMain::statusText(int panel) const {
+    return panel >= 1 && panel <= 6 ? panels_[panel - 1]->text() : QString();
+}
+
+void frmMain::setTopmost(bool on) { MakeTopmost(this, on); }
+
+QColor frmMain::backgroundColour() const { return palette().color(QPalette::Window); }
+
+bool frmMain::logoVisible() const { return Picture2_->isVisibleTo(this); }
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The logo keeps its top and is centred across the window.
+    Picture2_->move((width() - Picture2_->width()) / 2, Picture2_->y());
+    layoutStatusBar();
+}
+
+void frmMain::layoutStatusBar() {
+    const int h = Px(StatusBarHeight);
+    sb1_->setGeometry(0, height() - h, width(), h);
+    int x = 0;
+    for (int i = 0; i < 6; ++i) {
+        QLabel* panel = panels_[i];
+        int w = Px(PanelWidths[i]);
+        if (i < 4)
+            w = std::max(w, panel->sizeHint().width());
+        panel->setGeometry(x, 0, w, h);
+        x += w;
+    }
+}
+
+void frmMain::tick() {
+    panels_[0]->setText(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+    layoutStatusBar();
+}
+
+int RunStation(const QString& programFolder) {
+    StationState state;
+    state.setProgramFolder(programFolder);
+    frmMain main(state);
+    const StartupPlan plan = main.load();
+    if (!plan.testsPresent) {
+        Prompts::beep();
+        Prompts::exclamation(&main, QStringLiteral("Calvex"), NoTestsMessage());
+        return 0;
+    }
+    RunDialogChain(state, main);
+    return 0;
+}
 
 }  // namespace calvex

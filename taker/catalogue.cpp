@@ -1,0 +1,88 @@
+#include "catalogue.h"
+
+#include "paths.h"
+#include "testformat.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace calvex {
+
+bool LessNoCase(const QString& a, const QString& b) {
+    // The system's collation, so "Čas" sorts between "Cas" and "Dan".
+    static const QCollator collator = [] {
+        QCollator c(QLocale::system());
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const int c = collator.compare(a, b);
+    if (c != 0)
+        return c < 0;
+    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+QString TestsFolder(const QString& programFolder) {
+    const QString path = ResolvePath(JoinPath(programFolder, QStringLiteral("tests")));
+    const QFileInfo info(path);
+    return info.isDir() ? path : QString();
+}
+
+QStringList ListTestFiles(const QString& folder) {
+    if (folder.isEmpty())
+        return {};
+    QDir dir(folder);
+    // No QDir::Hidden and no QDir::CaseSensitive: hidden files are left out
+    // and the pattern matches "*.TST" as well.
+    dir.setNameFilters({QStringLiteral("*.tst")});
+    dir.setFilter(QDir::Files);
+    dir.setSorting(QDir::NoSort);
+    QStringList names = dir.entryList();
+    std::sort(names.begin(), names.end(), LessNoCase);
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString& name : names)
+        paths.append(dir.filePath(name));
+    return paths;
+}
+
+bool HasTestFiles(const QString& programFolder) {
+    return !ListTestFiles(TestsFolder(programFolder)).isEmpty();
+}
+
+QVector<TestInfo> ScanCatalogue(const QString& programFolder) {
+    QVector<TestInfo> catalogue;
+    const QStringList files = ListTestFiles(TestsFolder(programFolder));
+    catalogue.reserve(files.size());
+    for (const QString& file : files) {
+        const std::optional<CatalogueValues> values = ReadCatalogueValues(file);
+        if (!values)
+            continue;
+        TestInfo entry;
+        entry.TestName = values->TestName;
+        entry.QuestionCount = values->QuestionCount;
+        entry.SuggestedTime = values->SuggestedTime;
+        entry.PassPercent = values->PassPercent;
+        entry.TestCode = values->TestCode;
+        entry.FilePath = NativePath(file);
+        catalogue.append(entry);
+    }
+    return catalogue;
+}
+
+namespace {
+QString trimmedRight(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+}  // namespace
+
+QString CatalogueItemText(const TestInfo& entry) {
+    return trimmedRight(entry.TestName) + QStringLiteral(" (") + trimmedRight(entry.TestCode) +
+           QLatin1Char(')');
+}
+
+}  // namespace calvex

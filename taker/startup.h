@@ -1,0 +1,30 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <optional>
+
+namespace calvex {
+
+struct StationState;
+
+// The background for a "BackColor" value as read: one of the sixteen palette
+// names after lower-casing, or nullopt for the standard colour ("default",
+// empty, unknown).
+std::optional<QColor> BackColorFor(const QString& value);
+
+// What start-up decides from the program folder, before any window shows.
+struct StartupPlan {
+    std::optional<QColor> backColor;  // nullopt: standard colour
+    QString logoPath;                 // "" when there is no logo file
+    bool testsPresent = false;
+};
+
+StartupPlan PlanStartup(const StationState& state);
+
+// The message shown when the tests folder holds no test file.
+QString NoTestsMessage();
+
+// Panel 5 of the status bar.
+QString ProgramText();
+
+}  // namespace calvex
