@@ -1,0 +1,492 @@
+#include "testformat.h"
+
+#include "codepage.h"
+#include "testfolder.h"
+#include "textutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace calvex;
+
+namespace {
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString general(const QString& body) {
+    return QStringLiteral("; test\n[General]\n") + body + QStringLiteral("\n");
+}
+
+// ---- Station: catalogue ---------------------------------------------------------
+
+TEST(CatalogueValues, ListedTestReadsItsNumbers) {
+    TestFolder dir;
+    const QString file = dir.writeCp1250("a.tst", general(u("TestName=  Matematika čćž \n"
+                                                            "QuestionCount=12abc\n"
+                                                            "SuggestedTime=45\n"
+                                                            "PassPercent=12.5\n"
+                                                            "TestCode=MATH-01-LONG\n")));
+    QString why = "stale";
+    const auto v = ReadCatalogueValues(file, &why);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_TRUE(why.isEmpty());
+    EXPECT_EQ(v->TestName, u("Matematika čćž"));
+    EXPECT_EQ(v->QuestionCount, 12);
+    EXPECT_EQ(v->SuggestedTime, 45);
+    EXPECT_EQ(v->PassPercent, 12);  // halves to even
+    EXPECT_EQ(v->TestCode, "MATH-01-LO");
+}
+
+TEST(CatalogueValues, NumbersAndCodeTable) {
+    // value of every number key -> what the catalogue keeps
+    const struct {
+        const char* value;
+        int expected;
+    } numbers[] = {{"13.5", 14}, {"40000", 0},  {"-32768", -32768}, {"32767.5", 0},
+                   {"1e999", 0}, {"", 0},       {"*", 0},           {" 4 5", 45},
+                   {"&H10", 16}, {"\"7\"", 7}, {"x12", 0}};
+    TestFolder dir;
+    for (const auto& c : numbers) {
+        const QString value = u(c.value);
+        const QString file = dir.writeCp1250(
+            "n.tst", general("TestName=T\nQuestionCount=" + value + "\nSuggestedTime=" + value +
+                             "\nPassPercent=" + value));
+        const auto v = ReadCatalogueValues(file);
+        ASSERT_TRUE(v.has_value()) << c.value;
+        EXPECT_EQ(v->QuestionCount, c.expected) << c.value;
+        EXPECT_EQ(v->SuggestedTime, c.expected) << c.value;
+        EXPECT_EQ(v->PassPercent, c.expected) << c.value;
+    }
+    const QString bare = dir.writeCp1250("bare.tst", general("TestName=Only a name"));
+    const auto v = ReadCatalogueValues(bare);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->TestCode, "*");
+    EXPECT_EQ(v->QuestionCount, 0);
+}
+
+TEST(CatalogueValues, FilesThatAreNotListed) {
+    TestFolder dir;
+    const struct {
+        const char* text;
+        bool listed;
+    } cases[] = {
+        {"[General]\nQuestionCount=3\n", false},
+        {"[General]\nTestName=*\n", false},
+        {"[General]\nTestName=\"*\"\n", false},  // quotes come off before the check
+        {"[General]\nTestName= * \n", false},
+        {"[General]\nTestName=**\n", true},
+        {"[General]\nTestName=\n", true},  // an empty name is still listed
+        {"[general]\ntestname=x\n", true},
+        {"[Other]\nTestName=x\n", false},
+        {"TestName=x\n", false},  // before any section
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.writeCp1250("c.tst", u(c.text));
+        QString why;
+        EXPECT_EQ(ReadCatalogueValues(file, &why).has_value(), c.listed) << c.text;
+        EXPECT_EQ(why.isEmpty(), c.listed) << c.text;
+    }
+    QString why;
+    EXPECT_FALSE(ReadCatalogueValues(dir.filePath("missing.tst"), &why).has_value());
+    EXPECT_TRUE(why.contains("not exist")) << why.toStdString();
+}
+
+TEST(CatalogueValues, LongNameIsCutTo254) {
+    TestFolder dir;
+    const QString file = dir.writeCp1250("l.tst", general("TestName=" + QString(300, 'n')));
+    EXPECT_EQ(ReadCatalogueValues(file)->TestName, QString(254, 'n'));
+}
+
+// ---- Station: questions ------------------------------------------------------------
+
+TEST(QuestionValues, MissingValuesAndGaps) {
+    TestFolder dir;
+    const QString file = dir.writeCp1250("q.tst", general("TestName=T\nQuestionCount=2") +
+                                                      "[Q1]\nQuestion= Koliko je 2+2? \nA1=3\n"
+                                                      "A2=\"4\"\nA4=  5  \nType=1\nCA=2,4\n"
+                                                      "Picture=\\q_files\\p.jpg\n");
+    const QuestionValues q = ReadQuestionValues(file, 1);
+    EXPECT_EQ(q.Question, "Koliko je 2+2?");
+    EXPECT_EQ(q.Type, 1);
+    EXPECT_EQ(q.Answers[0], "3");
+    EXPECT_EQ(q.Answers[1], "4");
+    EXPECT_EQ(q.Answers[2], "");
+    EXPECT_EQ(q.Answers[3], "5");
+    EXPECT_EQ(q.CA, "2,4");
+    EXPECT_EQ(q.Picture, "\\q_files\\p.jpg");
+
+    const QuestionValues missing = ReadQuestionValues(file, 2);  // no such section
+    EXPECT_EQ(missing.Question, "");
+    EXPECT_EQ(missing.Type, 0);
+    EXPECT_EQ(missing.CA, "*");
+    for (const QString& a : missing.Answers)
+        EXPECT_TRUE(a.isEmpty());
+}
+
+TEST(QuestionValues, TypeTable) {
+    const struct {
+        const char* value;
+        int type;
+    } cases[] = {{"", 0},   {"0", 0},     {"1", 1},      {"abc", 0},     {"0.5", 0},
+                 {"1.5", 2}, {"2", 2},     {"-1", -1},    {"40000", 1},   {"1e999", 1},
+                 {"-1e999", 1}, {"&HFFFF", 1}, {" 0 ", 0}};
+    TestFolder dir;
+    for (const auto& c : cases) {
+        const QString file = dir.writeCp1250("t.tst", "[Q1]\nType=" + u(c.value) + "\n");
+        EXPECT_EQ(ReadQuestionValues(file, 1).Type, c.type) << c.value;
+        EXPECT_EQ(QuestionTypeOf(u(c.value)), c.type) << c.value;
+    }
+}
+
+TEST(QuestionValues, StationSeesAt254Characters) {
+    TestFolder dir;
+    const QString file = dir.writeCp1250(
+        "w.tst", "[Q7]\nQuestion=" + QString(1024, 'q') + "\nA1=" + QString(255, 'a') + "\n");
+    const QuestionValues q = ReadQuestionValues(file, 7);
+    EXPECT_EQ(q.Question, QString(254, 'q'));
+    EXPECT_EQ(q.Answers[0], QString(254, 'a'));
+}
+
+TEST(QuestionSection, Names) {
+    EXPECT_EQ(QuestionSection(1), "Q1");
+    EXPECT_EQ(QuestionSection(32767), "Q32767");
+}
+
+// ---- Judging ----------------------------------------------------------------------
+
+TEST(CorrectAnswers, OneAnswer) {
+    const struct {
+        const char* ca;
+        int expected;
+    } cases[] = {{"3", 3}, {"3,5", 3}, {"*", 0},  {"", 0},   {"9", 0},   {"0", 0},
+                 {"-1", 0}, {"2.5", 0}, {"8", 8}, {" 4", 4}, {"&H3", 3}, {"1e0", 1},
+                 {"8.0000001", 0}, {"1e999", 0}, {"7abc", 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CorrectOneAnswer(u(c.ca)), c.expected) << c.ca;
+}
+
+TEST(CorrectAnswers, MoreAnswers) {
+    const struct {
+        const char* ca;
+        const char* set;  // the correct numbers, ascending
+    } cases[] = {
+        {"2,4", "24"},
+        {"4,2", "24"},
+        {"1,9,3", "13"},
+        {"2.5,3", "3"},
+        {"*", ""},
+        {"", ""},
+        {"a,2", "2"},
+        {",,,,,,,,5", ""},  // the ninth field is never looked at
+        {",,,,,,,5", "5"},
+        {"8,8,8", "8"},
+        {" 1 , 2", "12"},
+        {"12", ""},  // one field: twelve, not one and two
+        {"1;2", "1"},
+        {"0,-3,1e999,&H2", "2"},
+    };
+    for (const auto& c : cases) {
+        const std::array<bool, 9> got = CorrectMoreAnswers(u(c.ca));
+        QString set;
+        for (int i = 1; i <= 8; ++i)
+            if (got[i])
+                set += QString::number(i);
+        EXPECT_FALSE(got[0]) << c.ca;
+        EXPECT_EQ(set, u(c.set)) << c.ca;
+    }
+}
+
+// ---- Pictures ------------------------------------------------------------------------
+
+TEST(Pictures, FolderReferenceAndPath) {
+    EXPECT_EQ(PictureFolderName(R"(C:\tests\history.tst)"), "history_files");
+    EXPECT_EQ(PictureFolderName("quiz.final.tst"), "quiz.final_files");
+    EXPECT_EQ(PictureFolderName("noext"), "_files");
+    EXPECT_EQ(PictureFolderName("/home/a/t.tst"), "t_files");
+    EXPECT_EQ(PictureReference(R"(D:\x\history.tst)", "map.jpg"), R"(\history_files\map.jpg)");
+    EXPECT_EQ(PictureReference("noext", "a.gif"), R"(\_files\a.gif)");
+    EXPECT_EQ(PicturePath(R"(C:\tests\a.tst)", R"(\a_files\p.jpg)"), R"(C:\tests\a_files\p.jpg)");
+    EXPECT_EQ(PicturePath("/srv/tests/a.tst", R"(\a_files\p.jpg)"), R"(/srv/tests/a_files\p.jpg)");
+    EXPECT_EQ(PicturePath("a.tst", R"(\a_files\p.jpg)"), R"(a_files\p.jpg)");
+    EXPECT_EQ(PicturePath(R"(C:\tests\a.tst)", ""), "");
+    // Whatever the first character is, it is dropped.
+    EXPECT_EQ(PicturePath(R"(C:\t\a.tst)", "xp.jpg"), R"(C:\t\p.jpg)");
+}
+
+// ---- Editor: composing ---------------------------------------------------------------
+
+const QDateTime kSavedAt(QDate(2024, 3, 7), QTime(9, 5, 2));
+
+QString crlf(const char* text) {
+    QString s = u(text);
+    s.replace("\n", "\r\n");
+    return s;
+}
+
+TEST(ComposeTestFile, ExactLayout) {
+    TestDocument doc;
+    doc.TestName = "  Istorija  ";
+    doc.SuggestedTime = " 30";
+    doc.PassPercent = "60 ";
+    doc.TestCode = "IST-1";
+    doc.Author = u("Đorđe");
+    doc.Date = "01-01-1999";  // replaced by the save date
+    QuestionRecord q1;
+    q1.Question = u("  Koje godine?\r\nDruga linija\nTreća\r");
+    q1.Answers = {"1389", "  ", " 1804 ", "", "1914", "", "", "x"};
+    q1.Type = 0;
+    q1.CA = "3";
+    q1.Picture = R"(C:\slike\kosovo.jpg)";
+    QuestionRecord q2;
+    q2.Type = 1;
+    q2.Answers[1] = "\"navodnici\"";
+    q2.CA = "";
+    doc.Questions = {q1, q2};
+
+    const QString expected = crlf(
+        "; Created by Calvedit on 03-07-2024, 09:05:02\n"
+        "[General]\n"
+        "TestName=Istorija\n"
+        "QuestionCount=2\n"
+        "SuggestedTime=30\n"
+        "PassPercent=60\n"
+        "TestCode=IST-1\n"
+        "Author=Đorđe\n"
+        "Date=03-07-2024\n"
+        "\n"
+        "[Q1]\n"
+        "Question=  Koje godine? Druga linija Treća \n"
+        "A1=1389\n"
+        "A3=1804\n"
+        "A5=1914\n"
+        "A8=x\n"
+        "Type=0\n"
+        "CA=3\n"
+        "Picture=\\istorija_files\\kosovo.jpg\n"
+        "\n"
+        "[Q2]\n"
+        "Question=\n"
+        "A2=\"\"navodnici\"\"\n"
+        "Type=1\n"
+        "CA=\n"
+        "Picture=\n"
+        "\n"
+        "\n");
+    EXPECT_EQ(ComposeTestFile(doc, kSavedAt, R"(D:\testovi\istorija.tst)"), expected);
+}
+
+TEST(ComposeTestFile, NoQuestionsAndEmptyValues) {
+    TestDocument doc;
+    doc.TestName = "   ";
+    doc.Questions.clear();
+    const QString expected = crlf(
+        "; Created by Calvedit on 12-31-2023, 23:59:59\n"
+        "[General]\n"
+        "TestName=\n"
+        "QuestionCount=0\n"
+        "SuggestedTime=\n"
+        "PassPercent=\n"
+        "TestCode=\n"
+        "Author=\n"
+        "Date=12-31-2023\n"
+        "\n"
+        "\n");
+    EXPECT_EQ(ComposeTestFile(doc, QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)), "x.tst"),
+              expected);
+}
+
+TEST(ComposeTestFile, NoValueBreaksItsLine) {
+    TestDocument doc;
+    doc.TestName = "a\r\n[Q1]\nb";
+    doc.Author = "x\ry";
+    QuestionRecord q;
+    q.Question = "one\n[General]\r\nTestName=*";
+    q.Answers[0] = "\n\nA2=evil\n";
+    q.CA = "1\n2";
+    doc.Questions = {q};
+    const QString text = ComposeTestFile(doc, kSavedAt, "t.tst");
+    const QStringList lines = text.split("\r\n");
+    // Every line is a comment, a section header, key=value or empty.
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.contains('\r') || line.contains('\n'));
+    }
+    EXPECT_TRUE(lines.contains("TestName=a [Q1] b"));
+    EXPECT_TRUE(lines.contains("Author=x y"));
+    EXPECT_TRUE(lines.contains("Question=one [General] TestName=*"));
+    EXPECT_TRUE(lines.contains("A1=A2=evil"));
+    EXPECT_TRUE(lines.contains("CA=1 2"));
+    EXPECT_EQ(lines.count("[Q1]"), 1);
+    EXPECT_EQ(lines.count("[General]"), 1);
+}
+
+// ---- Editor: round trip ----------------------------------------------------------------
+
+TestDocument richDocument(const QString& pictureRef) {
+    TestDocument doc;
+    doc.TestName = u("Srpski jezik: čćžšđ ČĆŽŠĐ");
+    doc.SuggestedTime = "45";
+    doc.PassPercent = "75";
+    doc.TestCode = "SRP-2";
+    doc.Author = u("Jovana Đukić");
+    QuestionRecord one;
+    one.Question = QString(1023, 'p') + u("š");
+    one.Answers = {QString(255, 'a'), "", u("ćao"), "\"u navodnicima\"", "", "'jednostruki'", "", u("đak")};
+    one.Type = 0;
+    one.CA = "3";
+    one.Picture = pictureRef;
+    QuestionRecord more;
+    more.Question = u("Koje su reči imenice? \"kuća\"");
+    more.Answers[1] = u("kuća");
+    more.Answers[3] = u("trčati");
+    more.Answers[6] = u("žaba");
+    more.Type = 1;
+    more.CA = "2,7";
+    QuestionRecord empty;  // no text, no answers
+    doc.Questions = {one, more, empty};
+    return doc;
+}
+
+TEST(RoundTrip, Cp1250DocumentReadsBackTheSame) {
+    TestFolder dir;
+    const QString file = dir.filePath("srpski.tst");
+    const TestDocument doc = richDocument(R"(\srpski_files\slika.jpg)");
+    QString error;
+    ASSERT_TRUE(WriteTestFile(file, ComposeTestFile(doc, kSavedAt, file), &error))
+        << error.toStdString();
+
+    const QByteArray bytes = dir.read("srpski.tst");
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains(toCp1250(u("čćžšđ ČĆŽŠĐ"))));
+    EXPECT_TRUE(bytes.endsWith("Picture=\r\n\r\n\r\n"));
+
+    TestDocument back;
+    ASSERT_TRUE(ReadTestDocument(file, &back, &error)) << error.toStdString();
+    TestDocument expected = doc;
+    expected.Date = "03-07-2024";
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(back.Questions[0].Question.size(), 1024);
+    EXPECT_EQ(back.Questions[0].Answers[0].size(), 255);
+    EXPECT_EQ(back.Questions[0].Answers[3], "\"u navodnicima\"");
+
+    // The station sees the same file through its own, shorter reads.
+    const QuestionValues station = ReadQuestionValues(file, 1);
+    EXPECT_EQ(station.Answers[0], QString(254, 'a'));
+    EXPECT_EQ(station.Answers[3], "\"u navodnicima\"");
+    EXPECT_EQ(station.Answers[5], "'jednostruki'");
+    const auto listed = ReadCatalogueValues(file);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->TestName, doc.TestName);
+    EXPECT_EQ(listed->QuestionCount, 3);
+}
+
+TEST(RoundTrip, TextBeyondCp1250IsWrittenAsUtf8) {
+    TestFolder dir;
+    const QString file = dir.filePath("mix.tst");
+    TestDocument doc = richDocument(QString());
+    doc.Author = u("Жарко (ćirilica)");
+    doc.Questions[1].Answers[0] = u("€ i ✓");
+    ASSERT_TRUE(WriteTestFile(file, ComposeTestFile(doc, kSavedAt, file)));
+    EXPECT_TRUE(dir.read("mix.tst").startsWith("\xEF\xBB\xBF"));
+
+    TestDocument back;
+    ASSERT_TRUE(ReadTestDocument(file, &back));
+    doc.Date = "03-07-2024";
+    EXPECT_EQ(back, doc);
+}
+
+TEST(RoundTrip, ZeroQuestions) {
+    TestFolder dir;
+    const QString file = dir.filePath("empty.tst");
+    TestDocument doc;
+    doc.TestName = "Prazan";
+    ASSERT_TRUE(WriteTestFile(file, ComposeTestFile(doc, kSavedAt, file)));
+    EXPECT_TRUE(dir.read("empty.tst").endsWith("Date=03-07-2024\r\n\r\n\r\n"));
+    TestDocument back;
+    ASSERT_TRUE(ReadTestDocument(file, &back));
+    doc.Date = "03-07-2024";
+    EXPECT_EQ(back, doc);
+}
+
+TEST(RoundTrip, WhatSavingNormalises) {
+    // Line breaks become blanks, answers and general values lose their blanks,
+    // a full picture path becomes a reference, the date becomes the save date.
+    TestFolder dir;
+    const QString file = dir.filePath("norm.tst");
+    TestDocument doc;
+    doc.TestName = " Ime ";
+    doc.Date = "ignored";
+    QuestionRecord q;
+    q.Question = "prva\r\ndruga\ntreca";
+    q.Answers[2] = "  odgovor  ";
+    q.Answers[4] = "   ";
+    q.Picture = "/home/autor/slike/mapa.gif";
+    doc.Questions = {q};
+    ASSERT_TRUE(WriteTestFile(file, ComposeTestFile(doc, kSavedAt, R"(C:\stari\ispit.tst)")));
+    TestDocument back;
+    ASSERT_TRUE(ReadTestDocument(file, &back));
+    ASSERT_EQ(back.Questions.size(), 1);
+    EXPECT_EQ(back.TestName, "Ime");
+    EXPECT_EQ(back.Date, "03-07-2024");
+    EXPECT_EQ(back.Questions[0].Question, "prva druga treca");
+    EXPECT_EQ(back.Questions[0].Answers[2], "odgovor");
+    EXPECT_EQ(back.Questions[0].Answers[4], "");
+    EXPECT_EQ(back.Questions[0].Picture, R"(\ispit_files\mapa.gif)");
+}
+
+// ---- Editor: reading odd files ------------------------------------------------------------
+
+TEST(ReadTestDocument, QuestionCountTable) {
+    const struct {
+        const char* value;
+        int questions;
+    } cases[] = {{"3", 3}, {"2.5", 2}, {"3.5", 4}, {"-4", 0}, {"", 0}, {"abc", 0},
+                 {"1e999", MaxQuestions}, {"-1e999", 0}, {"40000", MaxQuestions}};
+    TestFolder dir;
+    for (const auto& c : cases) {
+        const QString file = dir.writeCp1250(
+            "c.tst", general("TestName=T\nQuestionCount=" + u(c.value)) + "[Q1]\nQuestion=prvo\n");
+        TestDocument doc;
+        ASSERT_TRUE(ReadTestDocument(file, &doc)) << c.value;
+        EXPECT_EQ(doc.Questions.size(), c.questions) << c.value;
+        if (c.questions > 1) {
+            EXPECT_EQ(doc.Questions[0].Question, "prvo");
+            EXPECT_EQ(doc.Questions[1], QuestionRecord());  // missing section: empty, type 0
+        }
+    }
+}
+
+TEST(ReadTestDocument, MissingFileAndFileWithoutTest) {
+    TestFolder dir;
+    TestDocument doc;
+    doc.TestName = "old";
+    QString error;
+    EXPECT_FALSE(ReadTestDocument(dir.filePath("nope.tst"), &doc, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(doc, TestDocument());
+
+    const QString junk = dir.write("junk.tst", QByteArray("\x00\x01\xFFnot a test\r\n", 15));
+    EXPECT_TRUE(ReadTestDocument(junk, &doc, &error));
+    EXPECT_EQ(doc, TestDocument());
+}
+
+TEST(ReadTestDocument, EditorReadsUpTo1024AndKeepsOddTypes) {
+    TestFolder dir;
+    const QString file = dir.writeCp1250(
+        "e.tst", general("TestName=" + QString(1100, 'n') + "\nQuestionCount=3") +
+                     "[Q1]\nType=40000\nCA=1,2,3\n[q2]\ntype=7\n[Q3]\nType=x\nCA=*\n");
+    TestDocument doc;
+    ASSERT_TRUE(ReadTestDocument(file, &doc));
+    EXPECT_EQ(doc.TestName, QString(1024, 'n'));
+    ASSERT_EQ(doc.Questions.size(), 3);
+    EXPECT_EQ(doc.Questions[0].Type, 1);
+    EXPECT_EQ(doc.Questions[0].CA, "1,2,3");
+    EXPECT_EQ(doc.Questions[1].Type, 7);
+    EXPECT_EQ(doc.Questions[2].Type, 0);
+    EXPECT_EQ(doc.Questions[2].CA, "*");
+}
+
+}  // namespace
