@@ -1,0 +1,274 @@
+#include "ini.h"
+
+#include "testfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace calvex;
+using namespace std::string_literals;
+
+namespace {
+
+QString u8(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+struct ReadCase {
+    const char* what;
+    std::string file;  // UTF-8 here, written to disk in code page 1250
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+    int capacity;
+    std::string expected;
+};
+
+// Every rule of the reader, one line each; the file text is written as it
+// stands (no line-end conversion), so each case controls its own line ends.
+const std::vector<ReadCase>& readCases() {
+    static const std::vector<ReadCase> cases = {
+        {"plain value", "[General]\r\nTestName=Quiz\r\n", "General", "TestName", "*", 255, "Quiz"},
+        {"section and key case", "[General]\r\nTestName=Quiz\r\n", "gENERAL", "TESTNAME", "*", 255, "Quiz"},
+        {"Serbian section name case", "[Čitanka]\r\nX=1\r\n", "čITANKA", "x", "*", 255, "1"},
+        {"Serbian key name case", "[Language]\r\nŠifraĐaka=ok\r\n", "language", "šIFRAđAKA", "*", 255, "ok"},
+        {"missing section", "[General]\r\nA=1\r\n", "Company", "A", "*", 255, "*"},
+        {"missing key", "[General]\r\nA=1\r\n", "General", "B", "*", 255, "*"},
+        {"empty value is not the default", "[General]\r\nA=\r\n", "General", "A", "*", 255, ""},
+        {"blank value is empty", "[General]\r\nA= \t \r\n", "General", "A", "*", 255, ""},
+        {"first section of a name wins", "[G]\r\nA=1\r\n[X]\r\n[g]\r\nA=2\r\nB=3\r\n", "G", "A", "*", 255, "1"},
+        {"later section of the name is never read", "[G]\r\nA=1\r\n[g]\r\nB=3\r\n", "G", "B", "*", 255, "*"},
+        {"first line of a key wins", "[G]\r\nA=1\r\na=2\r\n", "G", "A", "*", 255, "1"},
+        {"value after the first equals sign", "[G]\r\nA=b=c\r\n", "G", "A", "*", 255, "b=c"},
+        {"spaces and tabs trimmed", "[G]\r\nA= \t x y \t \r\n", "G", "A", "*", 255, "x y"},
+        {"blanks around the key name", "[G]\r\n \tTestName \t= Quiz\r\n", "G", "TestName", "*", 255, "Quiz"},
+        {"double quotes removed", "[G]\r\nA=\"x y\"\r\n", "G", "A", "*", 255, "x y"},
+        {"single quotes removed", "[G]\r\nA='x y'\r\n", "G", "A", "*", 255, "x y"},
+        {"quotes removed after trimming, inner blanks kept", "[G]\r\nA=  \"  x  \"  \r\n", "G", "A", "*", 255, "  x  "},
+        {"only one pair removed", "[G]\r\nA=\"\"x\"\"\r\n", "G", "A", "*", 255, "\"x\""},
+        {"pair around the whole value only", "[G]\r\nA=\"a\" and \"b\"\r\n", "G", "A", "*", 255, "a\" and \"b"},
+        {"mismatched quotes kept", "[G]\r\nA=\"x'\r\n", "G", "A", "*", 255, "\"x'"},
+        {"lone quote kept", "[G]\r\nA=\"\r\n", "G", "A", "*", 255, "\""},
+        {"quote at one end kept", "[G]\r\nA=\"x\r\n", "G", "A", "*", 255, "\"x"},
+        {"empty quotes give empty", "[G]\r\nA=''\r\n", "G", "A", "*", 255, ""},
+        {"cut after quote removal", "[G]\r\nA=\"abcdef\"\r\n", "G", "A", "*", 4, "abc"},
+        {"capacity 1 gives empty", "[G]\r\nA=abc\r\n", "G", "A", "*", 1, ""},
+        {"capacity 0 gives empty", "[G]\r\nA=abc\r\n", "G", "A", "*", 0, ""},
+        {"negative capacity gives empty", "[G]\r\nA=abc\r\n", "G", "A", "*", -5, ""},
+        {"default is cut too", "[G]\r\n", "G", "A", "default", 4, "def"},
+        {"LF line ends", "[G]\nA=1\nB=2\n[H]\nA=3\n", "H", "A", "*", 255, "3"},
+        {"lone CR line ends", "[G]\rA=1\rB=2\r[H]\rA=3\r", "G", "B", "*", 255, "2"},
+        {"mixed line ends", "[G]\r\nA=1\n[H]\rB=2\r\n", "H", "B", "*", 255, "2"},
+        {"no line end at the end", "[G]\r\nA=last", "G", "A", "*", 255, "last"},
+        {"blanks around the section name", "  \t[ General\t]\r\nA=1\r\n", "General", "A", "*", 255, "1"},
+        {"text after the bracket", "[General] ; data\r\nA=1\r\n", "General", "A", "*", 255, "1"},
+        {"first closing bracket ends the name", "[a]b]\r\nA=1\r\n", "a", "A", "*", 255, "1"},
+        {"bracket without close is an entry line", "[G]\r\nA=1\r\n[Broken\r\nB=2\r\n", "G", "B", "*", 255, "2"},
+        {"no section named by an unclosed bracket", "[G]\r\n[Broken\r\nB=2\r\n", "Broken", "B", "*", 255, "*"},
+        {"bracket inside a line is no header", "[G]\r\nA=x [H] y\r\nB=2\r\n", "G", "B", "*", 255, "2"},
+        {"line without equals gives the default", "[G]\r\nA\r\n", "G", "A", "*", 255, "*"},
+        {"line without equals hides a later line", "[G]\r\nA\r\nA=1\r\n", "G", "A", "*", 255, "*"},
+        {"lines before the first section", "A=1\r\n[G]\r\nB=2\r\n", "G", "A", "*", 255, "*"},
+        {"comment-like line is just a key", "[G]\r\n;A=1\r\n", "G", ";A", "*", 255, "1"},
+        {"keys do not leak into the next section", "[G]\r\nA=1\r\n[H]\r\n", "H", "A", "*", 255, "*"},
+        {"similar section names stay apart", "[Q1]\r\nA=1\r\n[Q10]\r\nA=10\r\n", "Q10", "A", "*", 255, "10"},
+        {"empty file", "", "G", "A", "*", 255, "*"},
+        {"empty section at the end", "[G]", "G", "A", "*", 255, "*"},
+        {"Serbian value", "[G]\r\nA=Čačak, Šabac, Đakovo\r\n", "G", "A", "*", 255, "Čačak, Šabac, Đakovo"},
+        {"NUL inside a value", "[G]\r\nA=a\0b\r\n"s, "G", "A", "*", 255, "a\0b"s},
+        {"NUL in a section name", "[G\0x]\r\nA=1\r\n[G]\r\nA=2\r\n"s, "G", "A", "*", 255, "2"},
+        {"NUL before the header", "\0\0[G]\r\nA=1\r\n"s, "G", "A", "*", 255, "*"},
+        {"NUL line is a key line", "[G]\r\n\0\r\nA=1\r\n"s, "G", "A", "*", 255, "1"},
+    };
+    return cases;
+}
+
+class IniReadTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearIniCache(); }
+    TestFolder folder;
+};
+
+TEST_F(IniReadTest, RulesTable) {
+    int n = 0;
+    for (const ReadCase& c : readCases()) {
+        SCOPED_TRACE(c.what);
+        const QString path =
+            folder.write(QStringLiteral("case%1.ini").arg(n++), toCp1250(u8(c.file)));
+        EXPECT_EQ(GetPrivateProfileString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                          QString::fromUtf8(c.defaultValue), c.capacity, path),
+                  u8(c.expected));
+    }
+}
+
+TEST_F(IniReadTest, MissingFileGivesDefault) {
+    EXPECT_EQ(GetPrivateProfileString("General", "A", "*", 255, folder.filePath("none.ini")), "*");
+    EXPECT_EQ(GetPrivateProfileString("General", "A", "*", 255, ""), "*");
+    EXPECT_EQ(GetPrivateProfileString("General", "A", "*", 255, folder.path()), "*");  // a folder
+}
+
+TEST_F(IniReadTest, CutCountsCharactersAtTheStationAndEditorCapacities) {
+    const QString longText = QString::fromUtf8("Čć").repeated(1000);  // 2000 one-byte characters
+    const QString path = folder.writeCp1250("long.tst", "[Q1]\nQuestion=" + longText + "\nA1=" +
+                                                            longText.left(254) + "\n");
+    EXPECT_EQ(GetPrivateProfileString("Q1", "Question", "", StationCapacity, path), longText.left(254));
+    EXPECT_EQ(GetPrivateProfileString("Q1", "Question", "", EditorCapacity, path), longText.left(1024));
+    EXPECT_EQ(GetPrivateProfileString("Q1", "A1", "", StationCapacity, path), longText.left(254));
+    EXPECT_EQ(GetIniSetting("Q1", "Question", path).size(), 254);
+}
+
+TEST_F(IniReadTest, Utf8FileWithByteOrderMark) {
+    const QString text = QString::fromUtf8("[Opšte]\r\nNaziv=Ćirilica: Тест 中文\r\n");
+    const QString path = folder.write("utf8.ini", "\xEF\xBB\xBF" + text.toUtf8());
+    EXPECT_EQ(GetPrivateProfileString(QString::fromUtf8("OPŠTE"), "naziv", "*", 255, path),
+              QString::fromUtf8("Ćirilica: Тест 中文"));
+    // The same bytes without the mark are code page 1250, one character per byte.
+    const QString plain = folder.write("plain.ini", text.toUtf8());
+    EXPECT_EQ(GetPrivateProfileString("Naziv", "x", "*", 255, plain), "*");
+    EXPECT_EQ(GetPrivateProfileString(fromCp1250(QString::fromUtf8("Opšte").toUtf8()), "Naziv", "*", 255,
+                                      plain),
+              fromCp1250(QString::fromUtf8("Ćirilica: Тест 中文").toUtf8()));
+}
+
+TEST_F(IniReadTest, BackslashesAndCaseOfThePath) {
+    folder.writeCp1250("Tests/Quiz.TST", "[General]\nTestName=Quiz\n");
+    QString stored = folder.path() + "\\tests\\quiz.tst";
+    EXPECT_EQ(GetPrivateProfileString("General", "TestName", "*", 255, stored), "Quiz");
+    EXPECT_EQ(GetIniSetting("General", "TestName", folder.path() + "/Tests\\Quiz.TST"), "Quiz");
+}
+
+TEST_F(IniReadTest, GetIniSettingCleansTheValue) {
+    const QString path = folder.writeCp1250(
+        "lng.ini", QString::fromUtf8("[Language]\n2002=\"  Zatvori  \"\n1008=' Ž '\n2000=\n"));
+    EXPECT_EQ(GetIniSetting("language", "2002", path), "Zatvori");
+    EXPECT_EQ(GetIniSetting("Language", "1008", path), QString::fromUtf8("Ž"));
+    EXPECT_EQ(GetIniSetting("Language", "2000", path), "");
+    EXPECT_EQ(GetIniSetting("Language", "9999", path), "");
+    EXPECT_EQ(GetIniSetting("Language", "2002", folder.filePath("none.ini")), "");
+}
+
+TEST(RemoveNulls, Table) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"  ab  ", "ab"},
+        {"\tab\t", "ab"},
+        {"ab\0\0\0"s, "ab"},
+        {"ab \0 "s, "ab"},
+        {"ab\0 \0"s, "ab\0"s},  // one round only
+        {"a\0b"s, "a\0b"s},
+        {"\0\0"s, ""},
+        {" \0 x"s, "\0 x"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.in));
+        EXPECT_EQ(RemoveNulls(u8(c.in)), u8(c.out));
+    }
+}
+
+// Every read must see the file as it is now, however quickly it changes.
+class IniFreshnessTest : public IniReadTest {
+protected:
+    QString read(const QString& path) { return GetPrivateProfileString("G", "A", "*", 255, path); }
+};
+
+TEST_F(IniFreshnessTest, SameSizeRewriteIsSeenAtOnce) {
+    const QString path = folder.write("t.ini", "[G]\r\nA=099\r\n");
+    ASSERT_EQ(read(path), "099");
+    // Many rewrites fall within one tick of the file system's clock, so size,
+    // times and inode all stay the same.
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray value = QByteArray::number(100 + i);
+        folder.write("t.ini", "[G]\r\nA=" + value + "\r\n");
+        ASSERT_EQ(read(path), QString::fromLatin1(value)) << i;
+    }
+}
+
+TEST_F(IniFreshnessTest, SameSizeRewriteWithTheOldTimeIsSeen) {
+    const QString path = folder.write("t.ini", "[G]\r\nA=one\r\n");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(read(path), "one");
+    folder.write("t.ini", "[G]\r\nA=two\r\n");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(read(path), "two");
+}
+
+TEST_F(IniFreshnessTest, ReplaceByRenameIsSeen) {
+    const QString path = folder.write("t.ini", "[G]\r\nA=one\r\n");
+    ASSERT_EQ(read(path), "one");
+    const QString fresh = folder.write("new.ini", "[G]\r\nA=two\r\n");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(fresh, path));
+    EXPECT_EQ(read(path), "two");
+}
+
+TEST_F(IniFreshnessTest, GrowthAndRemovalAreSeen) {
+    const QString path = folder.write("t.ini", "[G]\r\nB=1\r\n");
+    ASSERT_EQ(read(path), "*");
+    folder.write("t.ini", "[G]\r\nB=1\r\nA=added\r\n");
+    EXPECT_EQ(read(path), "added");
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(read(path), "*");
+    folder.write("t.ini", "[G]\r\nA=back\r\n");
+    EXPECT_EQ(read(path), "back");
+}
+
+TEST_F(IniFreshnessTest, UnchangedFileAfterItsWriteIsSettled) {
+    // Old enough that no check of the contents is needed: values stay right
+    // across many reads and other files passing through the reader.
+    const QString path = folder.write("t.ini", "[G]\r\nA=one\r\n");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    for (int i = 0; i < 100; ++i) {
+        const QString other = folder.write(QStringLiteral("o%1.ini").arg(i), "[G]\r\nA=other\r\n");
+        ASSERT_EQ(read(other), "other");
+        ASSERT_EQ(read(path), "one");
+    }
+    folder.write("t.ini", "[G]\r\nA=two\r\n");
+    EXPECT_EQ(read(path), "two");
+}
+
+TEST_F(IniFreshnessTest, ParallelReadersAgree) {
+    std::vector<QString> paths;
+    for (int i = 0; i < 40; ++i)
+        paths.push_back(folder.write(QStringLiteral("p%1.ini").arg(i),
+                                     QStringLiteral("[G]\r\nA=v%1\r\n").arg(i).toLatin1()));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                const int i = (round * 7 + t) % int(paths.size());
+                if (read(paths[size_t(i)]) != QStringLiteral("v%1").arg(i))
+                    ++wrong;
+                if (t == 0 && round % 50 == 0)
+                    ClearIniCache();
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
