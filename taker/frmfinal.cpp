@@ -1,8 +1,259 @@
 #include "frmfinal.h"
 
+#include "elapsedclock.h"
+#include "printprev.h"
+#include "prompts.h"
+#include "resultlog.h"
+#include "results.h"
+#include "shell.h"
+#include "state.h"
+#include "windowkit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
 namespace calvex {
 
-// Placeholder until the window is built.
-Step RunFinal(StationState&, StationShell&) { return Step::Quit; }
+namespace {
+QLabel* label(QWidget* parent, const QString& name, QRect geometry, const QString& text,
+              bool bold, int key = 0) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(StationFont(8.25, bold));
+    if (key)
+        SetTag(l, key);
+    return l;
+}
+
+QLabel* bar(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, colour);
+    l->setPalette(p);
+    return l;
+}
+
+QFrame* frame(QWidget* parent, const char* name, QRect geometry) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setGeometry(geometry);
+    f->setFrameShape(QFrame::Box);
+    f->setLineWidth(1);
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return f;
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+}  // namespace
+
+frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock,
+                   const QString& fallbackFolder, QWidget* parent)
+    : QDialog(parent), state_(state), shell_(shell), fallbackFolder_(fallbackFolder) {
+    if (!clock) {
+        ownClock_ = std::make_unique<RealClock>();
+        clock = ownClock_.get();
+    }
+    clock_ = clock;
+    if (fallbackFolder_.isEmpty())
+        fallbackFolder_ = LogFallbackFolder();
+
+    setObjectName(QStringLiteral("frmFinal"));
+    ConfigureStationDialog(this, 5250, 4665);
+    // This window is not topmost; the main window leaves that state instead,
+    // so the print preview can come to the front.
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    buildControls();
+
+    shell_.setTopmost(false);
+    StandardWindowSetup(this, state_.LanguageFile, false, true);
+
+    state_.Results = CountVerdicts(state_.QuestionsArray);
+    // The log is written before any figure is shown.
+    if (const TestInfo* test = state_.selectedTest()) {
+        const QString text =
+            BuildLogText(state_.examinee, *test, ComputeFigures(state_), clock_->currentDate());
+        CreateLog(text);
+    }
+    showFigures();
+}
+
+frmFinal::~frmFinal() = default;
+
+void frmFinal::buildControls() {
+    AddHeadingBar(this, QStringLiteral("Rezultati ispita"), 1060);
+
+    const struct {
+        int index, y, key;
+        const char* text;
+    } captions[] = {
+        {0, 720, 1061, "Ukupno pitanja:"}, {1, 960, 1062, "Odgovoreno:"},
+        {2, 1200, 1063, "Neodgovoreno:"},  {3, 1440, 1064, "Potrebno:"},
+        {4, 2400, 1065, "Tačno:"},         {5, 2640, 1066, "Netačno:"},
+    };
+    for (const auto& c : captions)
+        label(this, QStringLiteral("Label1_%1").arg(c.index), TwRect(120, c.y, 2655, 255),
+              QString::fromUtf8(c.text), false, c.key);
+    label(this, QStringLiteral("Label1_6"), TwRect(120, 3600, 5055, 255),
+          QStringLiteral("Rezultat:"), false, 1067);
+
+    const struct {
+        int index, y;
+        const char* sample;
+    } values[] = {{7, 720, "30"}, {8, 960, "27"},  {9, 1200, "3"},
+                  {10, 1440, "21"}, {11, 2400, "24"}, {12, 2640, "3+3"}};
+    for (const auto& v : values)
+        label(this, QStringLiteral("Label1_%1").arg(v.index), TwRect(2880, v.y, 1215, 255),
+              QLatin1String(v.sample), true);
+
+    auto* needed = label(this, QStringLiteral("lblNeededPercent"), TwRect(3840, 1800, 1215, 255),
+                         QStringLiteral("100%"), true);
+    needed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    bar(this, "lblNeeded", TwRect(120, 2040, 0, 255), QColor(0, 0, 255));
+    frame(this, "Shape1", TwRect(120, 2040, 4995, 255));
+    bar(this, "lblCorrect", TwRect(120, 2880, 0, 255), QColor(0, 255, 0));
+    bar(this, "lblFalse", TwRect(120, 2880, 4995, 255), QColor(255, 0, 0));
+    frame(this, "Shape2", TwRect(120, 2880, 4995, 255));
+    bar(this, "Line2", TwRect(120, 1800, 0, 3360 - 1800), Qt::black)->resize(1, Px(3360 - 1800));
+
+    label(this, QStringLiteral("lblCorrectPercent"), TwRect(120, 3240, 1215, 255),
+          QStringLiteral("70%"), true);
+    auto* wrongP = label(this, QStringLiteral("lblFalsePercent"), TwRect(3840, 3240, 1215, 255),
+                         QStringLiteral("30%"), true);
+    wrongP->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label(this, QStringLiteral("Label1_13"), TwRect(120, 3840, 5055, 255),
+          QStringLiteral("Položio"), true, 1068);
+
+    // Where the log went when it is not in the program folder; empty otherwise.
+    auto* note = label(this, QStringLiteral("lblLogNote"), TwRect(120, 4200, 2655, 375), QString(),
+                       true);
+    note->setWordWrap(true);
+    note->setFont(StationFont(7, true));
+    QPalette np = note->palette();
+    np.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    note->setPalette(np);
+
+    auto* print = new QPushButton(QStringLiteral("Štampa"), this);
+    print->setObjectName(QStringLiteral("Command2"));
+    print->setGeometry(TwRect(2880, 4200, 1095, 375));
+    SetTag(print, 2009);
+    connect(print, &QPushButton::clicked, this, [this] { ShowPrintPreview(state_, this); });
+
+    auto* quit = new QPushButton(QStringLiteral("Kraj"), this);
+    quit->setObjectName(QStringLiteral("Command1"));
+    quit->setGeometry(TwRect(4080, 4200, 1095, 375));
+    SetTag(quit, 2010);
+    connect(quit, &QPushButton::clicked, this, &frmFinal::exitClicked);
+}
+
+QString frmFinal::CreateLog(const QString& tmp) {
+    // The date and the time are read one after the other, as the name uses them.
+    const QDate date = clock_->currentDate();
+    const QTime time = clock_->currentTime();
+    return calvex::CreateLog(state_, tmp, date, time, fallbackFolder_);
+}
+
+void frmFinal::showFigures() {
+    const Figures f = ComputeFigures(state_);
+    const auto set = [this](const QString& name, const QString& text) {
+        if (auto* l = findChild<QLabel*>(name))
+            l->setText(text);
+    };
+    set(QStringLiteral("Label1_7"), QString::number(f.QuestionNumber));
+    set(QStringLiteral("Label1_8"), QString::number(f.Answered));
+    set(QStringLiteral("Label1_9"), QString::number(f.NotAnswered));
+    set(QStringLiteral("Label1_10"), QString::number(f.PassingScore) + QLatin1Char('%'));
+    set(QStringLiteral("Label1_11"), QString::number(f.Correct));
+    set(QStringLiteral("Label1_12"), QString::number(f.Wrong));
+    set(QStringLiteral("lblCorrectPercent"), QString::number(f.CorrectP) + QLatin1Char('%'));
+    set(QStringLiteral("lblFalsePercent"), QString::number(f.WrongP) + QLatin1Char('%'));
+
+    // 50 twips per percentage point.
+    const int neededWidth = std::max(0, f.PassingScore * 50);
+    auto* needed = findChild<QLabel*>(QStringLiteral("lblNeeded"));
+    needed->resize(Px(neededWidth), needed->height());
+    auto* line = findChild<QLabel*>(QStringLiteral("Line2"));
+    line->move(Px(120 + f.PassingScore * 50), line->y());
+
+    const int correctWidth = std::max(0, f.CorrectP * 50);
+    auto* correct = findChild<QLabel*>(QStringLiteral("lblCorrect"));
+    correct->resize(Px(correctWidth), correct->height());
+    auto* wrong = findChild<QLabel*>(QStringLiteral("lblFalse"));
+    wrong->move(Px(120 + correctWidth), wrong->y());
+    const int rest = 4995 - correctWidth;
+    if (rest < 0) {
+        wrong->hide();
+    } else {
+        wrong->resize(Px(120 + correctWidth + rest) - Px(120 + correctWidth), wrong->height());
+        wrong->show();
+    }
+
+    const int verdictKey = f.Passed ? 1068 : 1069;
+    set(QStringLiteral("Label1_13"), state_.languageString(verdictKey));
+
+    auto* note = findChild<QLabel*>(QStringLiteral("lblLogNote"));
+    if (state_.ResultLogPath.isEmpty() && state_.selectedTest()) {
+        note->setText(QStringLiteral("Zapisnik rezultata nije upisan!"));
+    } else if (!state_.ResultLogPath.isEmpty() &&
+               !sameFolder(QFileInfo(state_.ResultLogPath).absolutePath(), state_.ProgramFolder)) {
+        note->setText(QStringLiteral("Zapisnik rezultata je u drugom folderu."));
+        note->setToolTip(state_.ResultLogPath);
+    }
+}
+
+void frmFinal::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (logNoticeShown_)
+        return;
+    logNoticeShown_ = true;
+    // After the window is up, so the message stands in front of the figures.
+    QTimer::singleShot(0, this, &frmFinal::tellWhereLogWent);
+}
+
+void frmFinal::tellWhereLogWent() {
+    if (!state_.selectedTest())
+        return;
+    if (state_.ResultLogPath.isEmpty()) {
+        Prompts::exclamation(this, QStringLiteral("Calvex"),
+                             QStringLiteral("Zapisnik rezultata nije mogao biti upisan ni u folder "
+                                            "programa ni u folder korisnika."));
+    } else if (!sameFolder(QFileInfo(state_.ResultLogPath).absolutePath(), state_.ProgramFolder)) {
+        Prompts::exclamation(this, QStringLiteral("Calvex"),
+                             QStringLiteral("Zapisnik rezultata nije mogao biti upisan u folder "
+                                            "programa. Upisan je u:\n") +
+                                 QDir::toNativeSeparators(state_.ResultLogPath));
+    }
+}
+
+void frmFinal::exitClicked() {
+    const QString password = state_.setting(QStringLiteral("General"), QStringLiteral("Password"));
+    if (!password.isEmpty()) {
+        // Cancel gives "", which never matches a set password.
+        if (Prompts::maskedInput(this) != password)
+            return;
+    }
+    exitConfirmed_ = true;
+    accept();
+}
+
+void frmFinal::reject() {}
+
+Step RunFinal(StationState& state, StationShell& shell) {
+    frmFinal window(state, shell, nullptr, QString(), shell.shellWidget());
+    window.exec();
+    return Step::Quit;
+}
 
 }  // namespace calvex

@@ -1,10 +1,53 @@
 #pragma once
 #include "station.h"
 
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+
 namespace calvex {
 
 struct StationState;
 class StationShell;
+class StationClock;
+
+// The results window: counts the verdicts, has the result log written, shows
+// the figures and bars, opens the print preview and, after the exit password,
+// ends the program.
+class frmFinal : public QDialog {
+    Q_OBJECT
+public:
+    // clock: the real one when none is given. fallbackFolder: where the log
+    // goes when the program folder cannot take it ("" = the user's data folder).
+    frmFinal(StationState& state, StationShell& shell, StationClock* clock = nullptr,
+             const QString& fallbackFolder = QString(), QWidget* parent = nullptr);
+    ~frmFinal() override;
+
+    // Writes tmp as the result log; returns the path written or "".
+    QString CreateLog(const QString& tmp);
+
+    // True once "Kraj" was confirmed: the program is to end.
+    bool exitConfirmed() const { return exitConfirmed_; }
+
+protected:
+    void reject() override;  // only "Kraj" leaves
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void showFigures();
+    void exitClicked();
+    void tellWhereLogWent();
+
+    StationState& state_;
+    StationShell& shell_;
+    std::unique_ptr<StationClock> ownClock_;
+    StationClock* clock_ = nullptr;
+    QString fallbackFolder_;
+    bool exitConfirmed_ = false;
+    bool logNoticeShown_ = false;
+};
 
 // Shows frmFinal modally and returns the step that follows it.
 Step RunFinal(StationState& state, StationShell& shell);

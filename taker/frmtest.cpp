@@ -1,8 +1,502 @@
 #include "frmtest.h"
 
+#include "elapsedclock.h"
+#include "prompts.h"
+#include "session.h"
+#include "shell.h"
+#include "state.h"
+#include "windowkit.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
+#include <algorithm>
+
 namespace calvex {
 
-// Placeholder until the window is built.
-Step RunTest(StationState&, StationShell&) { return Step::Quit; }
+// ---- ClickLabel -------------------------------------------------------------
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()) && isEnabled())
+        emit clicked();
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    // Around the text only, which is right-aligned in the links.
+    const QRect text = fontMetrics().boundingRect(this->text()).adjusted(-2, 0, 2, 0);
+    QRect r = text;
+    if (alignment() & Qt::AlignRight)
+        r.moveRight(width() - 1);
+    else
+        r.moveLeft(0);
+    r.moveTop((height() - text.height()) / 2);
+    option.rect = r;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+}
+
+// ---- frmTest ----------------------------------------------------------------
+
+namespace {
+constexpr int AnswerTop = 2280;  // top of the answer area in the question panel
+constexpr int AnswerLabelWidth = 9765;
+
+QFrame* filledBox(QWidget* parent, const char* name, QRect geometry, const QColor& fill,
+                  bool border) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setAutoFillBackground(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Window, fill);
+    p.setColor(QPalette::WindowText, Qt::black);
+    box->setPalette(p);
+    if (border) {
+        box->setFrameShape(QFrame::Box);
+        box->setLineWidth(1);
+    }
+    return box;
+}
+
+QFrame* line(QWidget* parent, const char* name, int y, const QColor& colour) {
+    return filledBox(parent, name, QRect(Px(120), Px(y), Px(10320) - Px(120), 1), colour, false);
+}
+
+QLabel* label(QWidget* parent, const QString& name, QRect geometry, double points, bool bold,
+              bool underline = false) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    l->setFont(StationFont(points, bold, underline));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+ClickLabel* link(QWidget* parent, const char* name, QRect geometry, const QString& text, int key) {
+    auto* l = new ClickLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setFont(StationFont(8.25, true, true));
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setFocusPolicy(Qt::StrongFocus);
+    SetTag(l, key);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                    int key) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    SetTag(b, key);
+    return b;
+}
+
+QLabel* icon(QWidget* parent, const char* name, QPoint at, QStyle::StandardPixmap which) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    const QPixmap pm = parent->style()->standardIcon(which).pixmap(32, 32);
+    l->setPixmap(pm);
+    l->move(at);
+    l->resize(pm.isNull() ? QSize(32, 32) : pm.deviceIndependentSize().toSize());
+    return l;
+}
+
+int twips(int pixels) { return pixels * TwipsPerPixel; }
+}  // namespace
+
+frmTest::frmTest(StationState& state, StationShell& shell, StationClock* clock,
+                 DrawGenerator* generator, QWidget* parent)
+    : QDialog(parent), state_(state), shell_(shell) {
+    if (!clock) {
+        ownClock_ = std::make_unique<RealClock>();
+        clock = ownClock_.get();
+    }
+    if (!generator) {
+        ownGenerator_ = std::make_unique<DrawGenerator>();
+        generator = ownGenerator_.get();
+    }
+    clock_ = clock;
+    generator_ = generator;
+
+    setObjectName(QStringLiteral("frmTest"));
+    ConfigureStationDialog(this, 10455, 7545);
+    buildControls();
+
+    StandardWindowSetup(this, state_.LanguageFile, true, true);
+    RandomizeQuestionsArray();
+    state_.CurrentQuestion = 0;
+    GetNextQuestion();
+
+    // The timer runs from the load; the time used follows the monotonic clock.
+    clock_->restart();
+    elapsedAtLoad_ = state_.ElapsedSeconds;
+    timer1_->start();
+}
+
+frmTest::~frmTest() = default;
+
+void frmTest::buildControls() {
+    const QColor title = palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor titleText = palette().color(QPalette::Active, QPalette::HighlightedText);
+    const QColor background = palette().color(QPalette::Window);
+    const QColor darkGrey(128, 128, 128), lightGrey(224, 224, 224);
+
+    filledBox(this, "Shape3", TwRect(120, 120, 10215, 315), title, false);
+    lblCurrQuestion_ = label(this, QStringLiteral("lblCurrQuestion"), TwRect(200, 150, 2535, 255),
+                             9.75, true);
+    lblCurrQuestion_->setText(QStringLiteral("Pitanje 1"));
+    SetTag(lblCurrQuestion_, 1040);
+    QPalette hp = lblCurrQuestion_->palette();
+    hp.setColor(QPalette::WindowText, titleText);
+    lblCurrQuestion_->setPalette(hp);
+
+    // The question panel.
+    picQ_ = new QWidget(this);
+    picQ_->setObjectName(QStringLiteral("PicQ"));
+    picQ_->setGeometry(TwRect(0, 480, 10455, 6375));
+    filledBox(picQ_, "Shape2", TwRect(120, 0, 10215, 1815), background, true);
+    filledBox(picQ_, "Shape1", TwRect(135, 15, 615, 1800), darkGrey, false);
+    icon(picQ_, "Picture1", QPoint(Px(210), Px(120)), QStyle::SP_MessageBoxQuestion);
+    lblQuestion_ = label(picQ_, QStringLiteral("lblQuestion"), TwRect(840, 120, 9375, 1575), 9.75,
+                         false);
+    lblQuestion_->setWordWrap(true);
+    lblQuestion_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblTip_ = label(picQ_, QStringLiteral("lblTip"), TwRect(120, 1920, 4695, 255), 8.25, true);
+    SetTag(lblTip_, 1041);
+    line(picQ_, "Line1_3", 2160, darkGrey);
+    line(picQ_, "Line1_2", 2175, lightGrey);
+
+    for (int t = 0; t < 2; ++t) {
+        picType_[t] = new QWidget(picQ_);
+        picType_[t]->setObjectName(QStringLiteral("picType_%1").arg(t));
+        picType_[t]->setGeometry(TwRect(120, AnswerTop, 255, 3975));
+    }
+    for (int i = 0; i < 8; ++i) {
+        optAnswer_[i] = new QRadioButton(picType_[0]);
+        optAnswer_[i]->setObjectName(QStringLiteral("optAnswer_%1").arg(i));
+        optAnswer_[i]->setGeometry(TwRect(0, 0, 240, 255));
+    }
+    for (int i = 0; i < 8; ++i) {
+        chkAnswer_[i] = new QCheckBox(picType_[1]);
+        chkAnswer_[i]->setObjectName(QStringLiteral("chkAnswer_%1").arg(i));
+        chkAnswer_[i]->setGeometry(TwRect(0, 0, 240, 255));
+    }
+    for (int i = 0; i < 8; ++i) {
+        lblAnswer_[i] = new ClickLabel(QStringLiteral("*"), picQ_);
+        lblAnswer_[i]->setObjectName(QStringLiteral("lblAnswer_%1").arg(i));
+        lblAnswer_[i]->setFont(StationFont(9.75, false));
+        lblAnswer_[i]->setTextFormat(Qt::PlainText);
+        lblAnswer_[i]->setWordWrap(true);
+        lblAnswer_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        lblAnswer_[i]->setGeometry(TwRect(480, AnswerTop, AnswerLabelWidth, 255));
+        connect(lblAnswer_[i], &ClickLabel::clicked, this, [this, i] { answerLabelClicked(i); });
+    }
+    lblViewPicture_ = link(picQ_, "lblViewPicture", TwRect(5640, 1920, 4695, 255),
+                           QStringLiteral("pic"), 1043);
+    lblViewPicture_->hide();
+    connect(lblViewPicture_, &ClickLabel::clicked, this, &frmTest::openPicture);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setTimerType(Qt::PreciseTimer);
+    timer1_->setInterval(1000);
+    connect(timer1_, &QTimer::timeout, this, &frmTest::Timer1Tick);
+
+    // The rule and the buttons below the panels.
+    line(this, "Line1_4", 6960, darkGrey);
+    line(this, "Line1_5", 6975, lightGrey);
+    cmdPrev_ = button(this, "cmdPrev", TwRect(120, 7080, 1695, 375),
+                      QStringLiteral("< Prethodno pitanje"), 2006);
+    cmdPrev_->setEnabled(false);
+    cmdNext_ = button(this, "cmdNext", TwRect(1920, 7080, 1695, 375),
+                      QStringLiteral("Sledeće pitanje >"), 2007);
+    cmdQuitTest_ = button(this, "cmdQuitTest", TwRect(8880, 7080, 1455, 375),
+                          QStringLiteral("Kraj testa"), 2008);
+    connect(cmdNext_, &QPushButton::clicked, this, [this] {
+        VerifyAnswer();
+        GetNextQuestion();
+    });
+    connect(cmdPrev_, &QPushButton::clicked, this, [this] {
+        VerifyAnswer();
+        GetPrevQuestion();
+    });
+    connect(cmdQuitTest_, &QPushButton::clicked, this, &frmTest::showEndPanel);
+
+    // The picture view.
+    picP_ = new QWidget(this);
+    picP_->setObjectName(QStringLiteral("picP"));
+    picP_->setGeometry(TwRect(120, 480, 10215, 6375));
+    picture2_ = new QFrame(picP_);
+    picture2_->setObjectName(QStringLiteral("Picture2"));
+    picture2_->setGeometry(TwRect(0, 0, 9975, 5895));
+    picture2_->setFrameShape(QFrame::Box);
+    picture2_->setLineWidth(1);
+    picture3_ = new QLabel(picture2_);
+    picture3_->setObjectName(QStringLiteral("Picture3"));
+    picture3_->setGeometry(0, 0, 0, 0);
+    picture3_->setAutoFillBackground(true);
+    vScroll1_ = new QScrollBar(Qt::Vertical, picP_);
+    vScroll1_->setObjectName(QStringLiteral("VScroll1"));
+    vScroll1_->setGeometry(TwRect(9960, 0, 255, 5895));
+    hScroll1_ = new QScrollBar(Qt::Horizontal, picP_);
+    hScroll1_->setObjectName(QStringLiteral("HScroll1"));
+    hScroll1_->setGeometry(TwRect(0, 5880, 9975, 255));
+    for (QScrollBar* bar : {vScroll1_, hScroll1_}) {
+        bar->setRange(0, 0);
+        bar->setSingleStep(150);
+        bar->setPageStep(750);
+        bar->setTracking(false);  // the picture moves when the thumb is released
+        bar->setEnabled(false);
+    }
+    connect(vScroll1_, &QScrollBar::valueChanged, this,
+            [this](int v) { picture3_->move(picture3_->x(), Px(-v)); });
+    connect(hScroll1_, &QScrollBar::valueChanged, this,
+            [this](int v) { picture3_->move(Px(-v), picture3_->y()); });
+    auto* goBack = link(picP_, "lblGoBack", TwRect(0, 6150, 9975, 255), QStringLiteral("back"),
+                        1044);
+    connect(goBack, &ClickLabel::clicked, this, &frmTest::closePicture);
+    picP_->hide();
+    picP_->setEnabled(false);
+
+    // The confirmation panel, in front of everything when shown.
+    picEnd_ = new QWidget(this);
+    picEnd_->setObjectName(QStringLiteral("picEnd"));
+    picEnd_->setGeometry(TwRect(120, 480, 10215, 6975));
+    picEnd_->setAutoFillBackground(true);
+    icon(picEnd_, "Picture4", QPoint(Px(4560), Px(2400)), QStyle::SP_MessageBoxQuestion);
+    auto* lblQuit = label(picEnd_, QStringLiteral("lblQuit"), TwRect(2160, 3120, 5415, 495), 8.25,
+                          false);
+    lblQuit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblQuit->setWordWrap(true);
+    SetTag(lblQuit, 3004);
+    cmdYes_ = button(picEnd_, "cmdYes", TwRect(3720, 4080, 1095, 375), QStringLiteral("&Yes"), 2000);
+    cmdNo_ = button(picEnd_, "cmdNo", TwRect(4920, 4080, 1095, 375), QStringLiteral("&No"), 2001);
+    connect(cmdYes_, &QPushButton::clicked, this, &frmTest::endTest);
+    connect(cmdNo_, &QPushButton::clicked, this, &frmTest::hideEndPanel);
+    picEnd_->hide();
+    picEnd_->setEnabled(false);
+}
+
+void frmTest::RandomizeQuestionsArray() {
+    calvex::RandomizeQuestionsArray(state_, *generator_, *clock_);
+}
+
+void frmTest::GetQuestion() {
+    const QuestionDisplay d = DescribeQuestion(state_);
+    lblCurrQuestion_->setText(d.Header);
+    lblQuestion_->setText(d.Question);
+    questionType_ = d.Type;
+
+    int y = AnswerTop;
+    for (int i = 0; i < 8; ++i) {
+        QAbstractButton* own = questionType_ != 0 ? static_cast<QAbstractButton*>(chkAnswer_[i])
+                                                  : static_cast<QAbstractButton*>(optAnswer_[i]);
+        optAnswer_[i]->move(0, Px(y - AnswerTop));
+        chkAnswer_[i]->move(0, Px(y - AnswerTop));
+        ClickLabel* l = lblAnswer_[i];
+        const bool shown = !d.Answers[i].isEmpty();
+        l->setText(shown ? d.Answers[i] : QString());
+        l->setVisible(shown);
+        own->setVisible(shown);
+        int h = l->heightForWidth(Px(AnswerLabelWidth));
+        if (h <= 0)
+            h = l->fontMetrics().height();
+        l->setGeometry(Px(480), Px(y), Px(AnswerLabelWidth), h);
+        y += twips(h) + 15;
+    }
+
+    for (int i = 0; i < 8; ++i) {
+        optAnswer_[i]->setAutoExclusive(false);
+        optAnswer_[i]->setChecked(false);
+        optAnswer_[i]->setAutoExclusive(true);
+        chkAnswer_[i]->setChecked(false);
+    }
+    const bool more = questionType_ != 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!d.Marked[i])
+            continue;
+        if (more)
+            chkAnswer_[i]->setChecked(true);
+        else
+            optAnswer_[i]->setChecked(true);
+    }
+    picType_[0]->setVisible(!more);
+    picType_[1]->setVisible(more);
+
+    lblTip_->setText(d.Tip);
+    cmdPrev_->setEnabled(d.PrevEnabled);
+    cmdNext_->setEnabled(d.NextEnabled);
+
+    if (!d.PicturePath.isEmpty()) {
+        QPixmap picture;
+        // A file that is no picture leaves the area as it was.
+        if (picture.load(d.PicturePath)) {
+            picture3_->setPixmap(picture);
+            picture3_->resize(picture.deviceIndependentSize().toSize());
+        }
+        lblViewPicture_->show();
+    } else {
+        picture3_->setPixmap(QPixmap());
+        lblViewPicture_->hide();
+    }
+}
+
+void frmTest::GetNextQuestion() {
+    ++state_.CurrentQuestion;
+    GetQuestion();
+}
+
+void frmTest::GetPrevQuestion() {
+    --state_.CurrentQuestion;
+    GetQuestion();
+}
+
+std::array<bool, 8> frmTest::markedSlots() const {
+    std::array<bool, 8> marked{};
+    for (int i = 0; i < 8; ++i)
+        marked[i] = questionType_ != 0 ? chkAnswer_[i]->isChecked() : optAnswer_[i]->isChecked();
+    return marked;
+}
+
+void frmTest::VerifyAnswer() { calvex::VerifyAnswer(state_, questionType_, markedSlots()); }
+
+void frmTest::answerLabelClicked(int slot) {
+    if (!picType_[1]->isHidden())
+        chkAnswer_[slot]->toggle();
+    else if (!optAnswer_[slot]->isChecked())
+        optAnswer_[slot]->setChecked(true);
+}
+
+void frmTest::openPicture() {
+    AdjustScrollBars();
+    picQ_->hide();
+    picP_->show();
+    picP_->setEnabled(true);
+    picQ_->setEnabled(false);
+    picP_->raise();
+    if (!picEnd_->isHidden())
+        picEnd_->raise();
+    AdjustScrollBars();
+    picP_->findChild<QWidget*>(QStringLiteral("lblGoBack"))->setFocus();
+}
+
+void frmTest::closePicture() {
+    picQ_->show();
+    picP_->hide();
+    picP_->setEnabled(false);
+    picQ_->setEnabled(true);
+    picQ_->raise();
+    if (!picEnd_->isHidden())
+        picEnd_->raise();
+    if (lblViewPicture_->isVisible())
+        lblViewPicture_->setFocus();
+}
+
+void frmTest::AdjustScrollBars() {
+    const QSize picture(twips(picture3_->width()), twips(picture3_->height()));
+    const QSize viewport(twips(picture2_->width()), twips(picture2_->height()));
+    ScrollRanges previous;
+    previous.HorizontalMax = hMax_;
+    previous.VerticalMax = vMax_;
+    const ScrollRanges r = AdjustScrollRanges(picture, viewport, previous);
+    hMax_ = r.HorizontalMax;
+    vMax_ = r.VerticalMax;
+    hScroll1_->setMaximum(std::max(0, hMax_));
+    vScroll1_->setMaximum(std::max(0, vMax_));
+    vScroll1_->setEnabled(r.VerticalEnabled);
+    hScroll1_->setEnabled(r.HorizontalEnabled);
+}
+
+void frmTest::showEndPanel() {
+    // What lies under the panel must not be reachable from the keyboard.
+    QWidget* covered[5] = {picQ_, picP_, cmdPrev_, cmdNext_, cmdQuitTest_};
+    for (int i = 0; i < 5; ++i) {
+        enabledBeforeEnd_[i] = covered[i]->isEnabled();
+        covered[i]->setEnabled(false);
+    }
+    picEnd_->show();
+    picEnd_->raise();
+    picEnd_->setEnabled(true);
+    cmdNo_->setFocus();
+}
+
+void frmTest::hideEndPanel() {
+    picEnd_->hide();
+    picEnd_->setEnabled(false);
+    QWidget* covered[5] = {picQ_, picP_, cmdPrev_, cmdNext_, cmdQuitTest_};
+    for (int i = 0; i < 5; ++i)
+        covered[i]->setEnabled(enabledBeforeEnd_[i]);
+    cmdQuitTest_->setFocus();
+}
+
+void frmTest::Timer1Tick() {
+    if (ended_)
+        return;
+    state_.ElapsedSeconds =
+        NextElapsedSeconds(state_.ElapsedSeconds, elapsedAtLoad_, clock_->elapsedMs());
+    shell_.setStatusText(4, ElapsedPanelText(state_.languageString(3002), state_.ElapsedSeconds));
+    if (state_.ElapsedSeconds < state_.TimeLimitSeconds)
+        return;
+    timer1_->stop();
+    ended_ = true;
+    Prompts::beep();
+    Prompts::exclamation(this, QStringLiteral("Calvex"), state_.languageString(3003));
+    VerifyAnswer();
+    accept();
+}
+
+void frmTest::endTest() {
+    if (ended_)
+        return;
+    VerifyAnswer();
+    timer1_->stop();
+    ended_ = true;
+    accept();
+}
+
+void frmTest::reject() {}
+
+void frmTest::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        // Esc steps back out of the confirmation or the picture, never ends the test.
+        if (!picEnd_->isHidden())
+            hideEndPanel();
+        else if (!picP_->isHidden())
+            closePicture();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+Step RunTest(StationState& state, StationShell& shell) {
+    frmTest window(state, shell, nullptr, nullptr, shell.shellWidget());
+    window.exec();
+    return Step::Final;
+}
 
 }  // namespace calvex

@@ -1,10 +1,115 @@
 #pragma once
 #include "station.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTimer;
+
 namespace calvex {
 
 struct StationState;
 class StationShell;
+class StationClock;
+class DrawGenerator;
+
+// A label that reacts to clicks; when focusable, Space and Enter click it
+// too, so the picture links work from the keyboard.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The question window: draws the questions while it loads, shows them one at
+// a time, judges each answer when the examinee leaves it, shows pictures,
+// counts the time and ends the test.
+class frmTest : public QDialog {
+    Q_OBJECT
+public:
+    // clock and generator: the real ones when none are given (tests hand in
+    // fakes). Loading happens here: set-up, draw, first question, timer.
+    frmTest(StationState& state, StationShell& shell, StationClock* clock = nullptr,
+            DrawGenerator* generator = nullptr, QWidget* parent = nullptr);
+    ~frmTest() override;
+
+    void RandomizeQuestionsArray();
+    void GetQuestion();
+    void GetNextQuestion();
+    void GetPrevQuestion();
+    void VerifyAnswer();
+
+    // One tick of Timer1.
+    void Timer1Tick();
+
+    qint16 questionType() const { return questionType_; }
+    bool testEnded() const { return ended_; }
+
+protected:
+    void reject() override;  // no way out but the end of the test
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    void answerLabelClicked(int slot);
+    void openPicture();
+    void closePicture();
+    void AdjustScrollBars();
+    void showEndPanel();
+    void hideEndPanel();
+    void endTest();
+    std::array<bool, 8> markedSlots() const;
+
+    StationState& state_;
+    StationShell& shell_;
+    std::unique_ptr<StationClock> ownClock_;
+    std::unique_ptr<DrawGenerator> ownGenerator_;
+    StationClock* clock_ = nullptr;
+    DrawGenerator* generator_ = nullptr;
+
+    qint16 questionType_ = 0;
+    qint32 elapsedAtLoad_ = 0;
+    bool ended_ = false;
+    int hMax_ = 0, vMax_ = 0;  // the ranges last set, in twips
+
+    QWidget* picQ_ = nullptr;
+    QLabel* lblCurrQuestion_ = nullptr;
+    QLabel* lblQuestion_ = nullptr;
+    QLabel* lblTip_ = nullptr;
+    ClickLabel* lblViewPicture_ = nullptr;
+    QWidget* picType_[2] = {};
+    std::array<QRadioButton*, 8> optAnswer_{};
+    std::array<QCheckBox*, 8> chkAnswer_{};
+    std::array<ClickLabel*, 8> lblAnswer_{};
+    QTimer* timer1_ = nullptr;
+    QWidget* picP_ = nullptr;
+    QFrame* picture2_ = nullptr;
+    QLabel* picture3_ = nullptr;
+    QScrollBar* vScroll1_ = nullptr;
+    QScrollBar* hScroll1_ = nullptr;
+    QWidget* picEnd_ = nullptr;
+    QPushButton* cmdYes_ = nullptr;
+    QPushButton* cmdNo_ = nullptr;
+    QPushButton* cmdPrev_ = nullptr;
+    QPushButton* cmdNext_ = nullptr;
+    QPushButton* cmdQuitTest_ = nullptr;
+    // What the confirmation panel disabled, to give back on No.
+    std::array<bool, 5> enabledBeforeEnd_{};
+};
 
 // Shows frmTest modally and returns the step that follows it.
 Step RunTest(StationState& state, StationShell& shell);
