@@ -7,17 +7,20 @@
 #include <chrono>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace calvex {
 
 #ifdef Q_OS_UNIX
 
-FileIdentity StatFile(const QString& path) {
+FileIdentity StatFile(const QByteArray& encodedPath) {
     FileIdentity id;
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(encodedPath.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return id;
     id.exists = true;
     id.size = qint64(st.st_size);
@@ -33,11 +36,47 @@ FileIdentity StatFile(const QString& path) {
     return id;
 }
 
+// Plain system calls: QFile's engine costs more than the read itself for the
+// small files of a catalogue scan.
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out) {
+    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    QByteArray bytes;
+    if (ok) {
+        // The size is a hint: the file may grow or shrink while it is read.
+        qsizetype capacity = qsizetype(st.st_size) + 1;
+        bytes.resize(capacity);
+        qsizetype used = 0;
+        for (;;) {
+            if (used == capacity) {
+                capacity *= 2;
+                bytes.resize(capacity);
+            }
+            const ssize_t n = ::read(fd, bytes.data() + used, size_t(capacity - used));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                ok = false;
+            if (n <= 0)
+                break;
+            used += n;
+        }
+        bytes.resize(used);
+    }
+    ::close(fd);
+    if (ok)
+        *out = std::move(bytes);
+    return ok;
+}
+
 #else
 
-FileIdentity StatFile(const QString& path) {
+FileIdentity StatFile(const QByteArray& encodedPath) {
     FileIdentity id;
-    const QFileInfo info(path);
+    const QFileInfo info(QFile::decodeName(encodedPath));
     if (!info.isFile())
         return id;
     id.exists = true;
@@ -45,6 +84,17 @@ FileIdentity StatFile(const QString& path) {
     id.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
     id.ctimeNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
     return id;
+}
+
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out) {
+    QFile f(QFile::decodeName(encodedPath));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    *out = std::move(bytes);
+    return true;
 }
 
 #endif

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace calvex {
@@ -15,7 +16,12 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity StatFile(const QString& path);
+// Paths in the file system's own encoding (QFile::encodeName), so a reader
+// that checks the same file again and again encodes its name once.
+FileIdentity StatFile(const QByteArray& encodedPath);
+
+// The whole file; false when it cannot be opened or read.
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out);
 
 // The wall clock in the same units and epoch as FileIdentity::mtimeNs.
 qint64 WallClockNs();

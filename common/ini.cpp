@@ -30,6 +30,7 @@ qint64 racyWindowNs(const FileIdentity& id) {
 
 struct CachedFile {
     QString actualPath;  // the file read, after a case-insensitive match
+    QByteArray encodedActual;
     FileIdentity id;
     bool racy = true;
     quint64 lastUse = 0;
@@ -62,14 +63,6 @@ IniCache& cache() {
     return c;
 }
 
-bool readBytes(const QString& path, QByteArray* out) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *out = f.readAll();
-    return f.error() == QFileDevice::NoError;
-}
-
 void addBytes(const CachedFile& c, qint64* total, int sign) {
     if (c.index)
         *total += sign * qint64(c.index->bytes().size());
@@ -84,13 +77,13 @@ void IniCache::drop(const QString& path) {
 }
 
 void IniCache::evict(const QString& keep) {
+    // The file just read has the newest use, so it is never the one dropped.
+    Q_UNUSED(keep);
     while (files_.size() > 1 && (files_.size() > MaxCachedFiles || totalBytes_ > MaxCachedBytes)) {
-        auto oldest = files_.end();
+        auto oldest = files_.begin();
         for (auto it = files_.begin(); it != files_.end(); ++it)
-            if (it.key() != keep && (oldest == files_.end() || it->lastUse < oldest->lastUse))
+            if (it->lastUse < oldest->lastUse)
                 oldest = it;
-        if (oldest == files_.end())
-            return;
         addBytes(oldest.value(), &totalBytes_, -1);
         files_.erase(oldest);
     }
@@ -103,15 +96,20 @@ IniIndex* IniCache::acquire(const QString& path) {
 
     // The exact name first, then the name matched last time, then a new match.
     QString actual = path;
-    FileIdentity id = StatFile(actual);
+    QByteArray encoded =
+        cached && cached->actualPath == path ? cached->encodedActual : QFile::encodeName(path);
+    FileIdentity id = StatFile(encoded);
     if (!id.exists && cached && cached->actualPath != path) {
         actual = cached->actualPath;
-        id = StatFile(actual);
+        encoded = cached->encodedActual;
+        id = StatFile(encoded);
     }
     if (!id.exists) {
         actual = ResolvePath(path);
-        if (actual != path)
-            id = StatFile(actual);
+        if (actual != path) {
+            encoded = QFile::encodeName(actual);
+            id = StatFile(encoded);
+        }
     }
     if (!id.exists) {
         drop(path);
@@ -125,7 +123,7 @@ IniIndex* IniCache::acquire(const QString& path) {
     }
 
     QByteArray bytes;
-    if (!readBytes(actual, &bytes)) {
+    if (!ReadFileBytes(encoded, &bytes)) {
         drop(path);
         return nullptr;
     }
@@ -139,6 +137,7 @@ IniIndex* IniCache::acquire(const QString& path) {
     drop(path);
     CachedFile& entry = files_[path];
     entry.actualPath = actual;
+    entry.encodedActual = encoded;
     entry.id = id;
     entry.racy = racy;
     entry.lastUse = ++useCounter_;

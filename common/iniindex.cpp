@@ -9,6 +9,8 @@ namespace calvex {
 
 namespace {
 
+constexpr size_t LinearKeys = 16;
+
 inline bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -56,12 +58,60 @@ IniIndex::IniIndex(QByteArray bytes) : bytes_(std::move(bytes)) {
 
 IniIndex::~IniIndex() = default;
 
-std::string IniIndex::foldSection(const QString& name) {
-    return trimBlanks(name).toCaseFolded().toStdString();
+// Names are nearly always ASCII, where folding is lowering A to Z; the
+// general case folding is many times slower.
+QString IniIndex::foldKey(const QString& name) {
+    QString s = trimBlanks(name);
+    bool ascii = true;
+    bool lower = true;
+    for (QChar c : std::as_const(s)) {
+        const char16_t u = c.unicode();
+        ascii = ascii && u < 0x80;
+        lower = lower && !(u >= 'A' && u <= 'Z');
+    }
+    if (!ascii)
+        return s.toCaseFolded();
+    if (!lower) {
+        for (QChar& c : s)
+            if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+                c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return s;
 }
 
-QString IniIndex::foldKey(const QString& name) {
-    return trimBlanks(name).toCaseFolded();
+std::string IniIndex::foldSection(const QString& name) {
+    const QString folded = foldKey(name);
+    std::string out(size_t(folded.size()), '\0');
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const char16_t u = folded.at(i).unicode();
+        if (u >= 0x80)
+            return folded.toStdString();
+        out[size_t(i)] = char(u);
+    }
+    return out;
+}
+
+QString IniIndex::foldBytes(const char* data, qsizetype size) const {
+    QString out(size, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x80)
+            return decode(data, size).toCaseFolded();
+        dst[i] = char16_t(asciiLower(char(c)));
+    }
+    return out;
+}
+
+const IniIndex::Entry* IniIndex::KeyTable::find(const QString& foldedKey) const {
+    if (!byKey.isEmpty()) {
+        const auto it = byKey.constFind(foldedKey);
+        return it == byKey.cend() ? nullptr : &entries[size_t(it.value())];
+    }
+    for (const Entry& e : entries)
+        if (e.key == foldedKey)
+            return &e;
+    return nullptr;
 }
 
 QString IniIndex::decode(const char* data, qsizetype size) const {
@@ -214,10 +264,11 @@ std::unique_ptr<IniIndex::KeyTable> IniIndex::parseSection(const Section& s) con
             --keyEnd;
         if (keyEnd == b)
             continue;  // no name: nothing can ask for it
-        const QString key = decode(b, keyEnd - b).toCaseFolded();
-        if (table->contains(key))
+        QString key = foldBytes(b, keyEnd - b);
+        if (table->find(key))
             continue;
         Entry entry;
+        entry.key = std::move(key);
         if (eq) {
             const char* vb = eq + 1;
             const char* ve = e;
@@ -230,7 +281,13 @@ std::unique_ptr<IniIndex::KeyTable> IniIndex::parseSection(const Section& s) con
             entry.value = decode(vb, ve - vb);
             entry.hasValue = true;
         }
-        table->insert(key, std::move(entry));
+        table->entries.push_back(std::move(entry));
+        if (table->entries.size() == LinearKeys) {
+            for (size_t i = 0; i < table->entries.size(); ++i)
+                table->byKey.insert(table->entries[i].key, qsizetype(i));
+        } else if (table->entries.size() > LinearKeys) {
+            table->byKey.insert(table->entries.back().key, qsizetype(table->entries.size() - 1));
+        }
     }
     return table;
 }
@@ -243,8 +300,7 @@ const IniIndex::Entry* IniIndex::find(const std::string& foldedSection, const QS
     Section& s = sections_[size_t(at)];
     if (!s.keys)
         s.keys = parseSection(s);
-    const auto it = s.keys->constFind(foldedKey);
-    return it == s.keys->cend() ? nullptr : &it.value();
+    return s.keys->find(foldedKey);
 }
 
 }  // namespace calvex

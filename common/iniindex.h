@@ -16,6 +16,7 @@ namespace calvex {
 class IniIndex {
 public:
     struct Entry {
+        QString key;         // case-folded
         QString value;       // blanks trimmed, one pair of quotes removed
         bool hasValue = false;  // false for a line without "="
     };
@@ -37,7 +38,13 @@ public:
     static QString foldKey(const QString& name);
 
 private:
-    using KeyTable = QHash<QString, Entry>;
+    // Most sections hold a dozen keys or fewer: a linear search beats hashing
+    // there; a long section gets a hash as well.
+    struct KeyTable {
+        std::vector<Entry> entries;
+        QHash<QString, qsizetype> byKey;  // filled only for long sections
+        const Entry* find(const QString& foldedKey) const;
+    };
     struct Section {
         qsizetype begin = 0;  // entries: from the end of the header line ...
         qsizetype end = 0;    // ... to the start of the next header line
@@ -54,6 +61,7 @@ private:
     bool sameName(const Section& s, const char* folded, qsizetype length) const;
     std::unique_ptr<KeyTable> parseSection(const Section& s) const;
     QString decode(const char* data, qsizetype size) const;
+    QString foldBytes(const char* data, qsizetype size) const;
 
     QByteArray bytes_;
     qsizetype start_ = 0;  // after a byte-order mark

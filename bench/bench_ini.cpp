@@ -1,0 +1,156 @@
+// The INI reader against the cost of merely reading the bytes: a full-size
+// test file (32767 questions, about 20 MB) and a catalogue of 1000 tests.
+#include "codepage.h"
+#include "ini.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+using namespace calvex;
+
+namespace {
+
+constexpr int BigQuestionCount = 32767;
+constexpr int CatalogueSize = 1000;
+constexpr int CatalogueQuestions = 10;
+constexpr int AskedQuestion = 32000;
+
+QString questionText(int n) {
+    QString text = QStringLiteral("Pitanje %1: ").arg(n);
+    const QString words = QString::fromUtf8("Koji od navedenih odgovora najbolje opisuje šta se dešava "
+                                            "kada čovek uključi računar, a đak ga ne ugasi? ");
+    while (text.size() < 300)
+        text += words;
+    return text.left(300);
+}
+
+QString questionSection(int n) {
+    QString s = QStringLiteral("[Q%1]\r\nQuestion=").arg(n) + questionText(n) + QStringLiteral("\r\n");
+    for (int a = 1; a <= 6; ++a)
+        s += QStringLiteral("A%1=Odgovor broj %1 na pitanje %2, sa nešto teksta\r\n").arg(a).arg(n);
+    s += QStringLiteral("Type=%1\r\nCA=%2\r\nPicture=\\test_files\\slika%3.jpg\r\n\r\n")
+             .arg(n % 2)
+             .arg(n % 2 ? QStringLiteral("1,3,5") : QStringLiteral("2"))
+             .arg(n);
+    return s;
+}
+
+QString testFile(const QString& name, int questions) {
+    QString s = QStringLiteral("; Created by Calvedit on 03-14-2024, 10:20:30\r\n[General]\r\n");
+    s += QStringLiteral("TestName=") + name + QStringLiteral("\r\nQuestionCount=%1\r\n").arg(questions);
+    s += QStringLiteral("SuggestedTime=45\r\nPassPercent=60\r\nTestCode=T-%1\r\n").arg(questions);
+    s += QString::fromUtf8("Author=Đorđe Šaković\r\nDate=03-14-2024\r\n\r\n");
+    for (int n = 1; n <= questions; ++n)
+        s += questionSection(n);
+    return s + QStringLiteral("\r\n");
+}
+
+// Test files on a station are old; a file written a moment ago is checked
+// byte for byte until its time is safely past, which is not what is measured.
+void writeOld(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    f.write(bytes);
+    f.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString big;
+    std::vector<QString> catalogue;
+
+    Fixture() {
+        big = dir.filePath("big.tst");
+        writeOld(big, EncodeCp1250(testFile(QStringLiteral("Veliki test"), BigQuestionCount)));
+        for (int i = 0; i < CatalogueSize; ++i) {
+            catalogue.push_back(dir.filePath(QStringLiteral("test%1.tst").arg(i)));
+            writeOld(catalogue.back(),
+                     EncodeCp1250(testFile(QString::fromUtf8("Ispit iz računarstva %1").arg(i), CatalogueQuestions)));
+        }
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+QByteArray readAllBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+const QString questionKeys[] = {"Question", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Type", "CA", "Picture"};
+
+void readQuestion(const QString& path, const QString& section) {
+    for (const QString& key : questionKeys)
+        benchmark::DoNotOptimize(GetPrivateProfileString(section, key, QStringLiteral("*"), StationCapacity, path));
+}
+
+void BM_FloorReadBytes(benchmark::State& state) {
+    const QString path = fixture().big;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAllBytes(path));
+    state.SetBytesProcessed(state.iterations() * readAllBytes(path).size());
+}
+BENCHMARK(BM_FloorReadBytes)->Unit(benchmark::kMillisecond);
+
+void BM_QuestionReads(benchmark::State& state) {
+    const QString path = fixture().big;
+    const QString section = QStringLiteral("Q%1").arg(AskedQuestion);
+    if (GetPrivateProfileString(section, "Type", "*", StationCapacity, path) == "*")
+        state.SkipWithError("question missing");
+    for (auto _ : state)
+        readQuestion(path, section);
+}
+BENCHMARK(BM_QuestionReads)->Unit(benchmark::kMicrosecond);
+
+void BM_QuestionReadsAfterChange(benchmark::State& state) {
+    const QString path = fixture().big;
+    const QString section = QStringLiteral("Q%1").arg(AskedQuestion);
+    QDateTime stamp = QDateTime::currentDateTime().addDays(-20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        stamp = stamp.addMSecs(1001);
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(stamp, QFileDevice::FileModificationTime))
+                state.SkipWithError("cannot touch the test file");
+        }
+        state.ResumeTiming();
+        readQuestion(path, section);
+    }
+}
+BENCHMARK(BM_QuestionReadsAfterChange)->Unit(benchmark::kMillisecond);
+
+void BM_FloorCatalogueBytes(benchmark::State& state) {
+    const auto& files = fixture().catalogue;
+    for (auto _ : state)
+        for (const QString& path : files)
+            benchmark::DoNotOptimize(readAllBytes(path));
+}
+BENCHMARK(BM_FloorCatalogueBytes)->Unit(benchmark::kMillisecond);
+
+void BM_CatalogueReads(benchmark::State& state) {
+    const auto& files = fixture().catalogue;
+    const QString general = QStringLiteral("General");
+    for (auto _ : state) {
+        ClearIniCache();  // a new scan sees every file for the first time
+        for (const QString& path : files) {
+            for (const char* key : {"TestName", "SuggestedTime", "QuestionCount", "PassPercent", "TestCode"})
+                benchmark::DoNotOptimize(
+                    GetPrivateProfileString(general, QLatin1String(key), QStringLiteral("*"), StationCapacity, path));
+        }
+    }
+}
+BENCHMARK(BM_CatalogueReads)->Unit(benchmark::kMillisecond);
+
+}  // namespace
