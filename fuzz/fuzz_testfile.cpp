@@ -1,5 +1,6 @@
 // Test file bytes through every reader and the writer. Checks that nothing
 // crashes and that a document the editor saves reads back to the same file.
+#include "codepage.h"
 #include "ini.h"
 #include "testformat.h"
 #include "textutil.h"
@@ -103,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(ReadTestDocument(file, &doc), "ReadTestDocument failed on an existing file");
         const QDateTime at(QDate(2024, 2, 29), QTime(23, 59, 58));
         const QString text = ComposeTestFile(doc, at, QStringLiteral("fuzz.tst"));
-        if (WriteTestFile(saved, text)) {
+        // The bytes WriteTestFile writes, without its sync to disk on every run.
+        if (writeBytes(saved, EncodeForFile(text))) {
             TestDocument back;
             check(ReadTestDocument(saved, &back), "saved file does not open");
             check(back.Questions.size() == doc.Questions.size(), "question count changed");
