@@ -1,0 +1,213 @@
+#include "printing.h"
+#include "prompts.h"
+#include "reportstate.h"
+#include "resultlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace calvex;
+
+namespace {
+
+QImage WhiteImage(int w, int h, int dotsPerMeter) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    return image;
+}
+
+// The box around every non-white pixel.
+QRect InkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() < 200)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(PrintFonts, ArialPrintsWithArialMetrics) {
+    // Liberation Sans stands in for Arial with the same widths.
+    const QFontInfo info(QFont(QStringLiteral("Arial")));
+    EXPECT_EQ(info.family(), QStringLiteral("Liberation Sans"));
+}
+
+TEST(PainterSurfaceTest, SheetAndPrinterResolutionsMeasureAlikeInTwips) {
+    const QString text = QStringLiteral("Kneza Miloša 12, Beograd");
+    double widths[2], heights[2];
+    const int dpm[2] = {3780, 47244};  // 96 and 1200 dpi
+    for (int i = 0; i < 2; ++i) {
+        QImage image = WhiteImage(10, 10, dpm[i]);
+        QPainter painter(&image);
+        PainterSurface s(painter);
+        s.setFontFace(QStringLiteral("Arial"));
+        s.setFontSize(10);
+        s.setFontBold(false);
+        widths[i] = s.textWidth(text);
+        heights[i] = s.textHeight(text);
+    }
+    // Arial 10 pt: about 0.5 em a character, line 1.15 em (20 twips a point).
+    EXPECT_NEAR(heights[0], 230, 3);
+    EXPECT_NEAR(heights[1], heights[0], 0.5);
+    EXPECT_NEAR(widths[1], widths[0], widths[0] * 0.005);
+    EXPECT_GT(widths[0], 2000);
+    EXPECT_LT(widths[0], 3000);
+}
+
+TEST(PainterSurfaceTest, TextHangsBelowThePositionAndMovesX) {
+    QImage image = WhiteImage(400, 200, 3780);
+    double x0 = 0, lineHeight = 0;
+    {
+        QPainter painter(&image);
+        PainterSurface s(painter);
+        s.setFontFace(QStringLiteral("Arial"));
+        s.setFontSize(20);
+        s.setFontBold(true);
+        lineHeight = s.textHeight(QStringLiteral("Calvex"));
+        s.setPosition(1500, 1500);  // 100 px
+        x0 = s.currentX();
+        s.drawText(QStringLiteral("Calvex"));
+        EXPECT_NEAR(s.currentX() - x0, s.textWidth(QStringLiteral("Calvex")), 1e-9);
+        EXPECT_DOUBLE_EQ(s.currentY(), 1500);
+    }
+    const QRect ink = InkBox(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.top(), 100);
+    EXPECT_LE(ink.bottom(), 100 + lineHeight / 15);
+    EXPECT_GE(ink.left(), 99);
+}
+
+// ---- Where the page goes ----
+
+TEST(PrintTargetTest, PdfNameFollowsTheResultLog) {
+    const QDateTime now(QDate(2024, 3, 7), QTime(14, 5, 9));
+    struct Case {
+        QString logPath, name, expected;
+    } cases[] = {
+        {QStringLiteral("/st/Ana Ilić 030724 140500.log"), QStringLiteral("Ana Ilić"),
+         QStringLiteral("Ana Ilić 030724 140500.pdf")},
+        {QStringLiteral("C:\\st\\J. Kos 030724 140500.LOG"), QStringLiteral("J. Kos"),
+         QStringLiteral("J. Kos 030724 140500.pdf")},
+        // No log written: a fresh stem from the name and the moment of printing.
+        {QString(), QStringLiteral("Ana/Ilić"),
+         ResultFileStem(QStringLiteral("Ana/Ilić"), now.date(), now.time()) + QStringLiteral(".pdf")},
+    };
+    for (const Case& c : cases) {
+        StationState state;
+        state.ResultLogPath = c.logPath;
+        state.examinee.Name = c.name;
+        EXPECT_EQ(ReportPdfName(state, now), c.expected) << c.logPath.toStdString();
+    }
+    EXPECT_FALSE(ReportPdfName(StationState{}, now).contains(QLatin1Char('/')));
+}
+
+TEST(PrintTargetTest, PrinterWhenInstalledElsePdfInTheProgramFolderOrTheFallback) {
+    TestFolder program, fallback;
+    const QDateTime now(QDate(2024, 3, 7), QTime(14, 5, 9));
+    StationState state;
+    state.setProgramFolder(program.path());
+    state.ResultLogPath = program.filePath(QStringLiteral("Ana 030724 140500.log"));
+
+    const PrintTarget toPrinter = ChoosePrintTarget(true, state, now, fallback.path());
+    EXPECT_TRUE(toPrinter.printer);
+
+    const PrintTarget toProgram = ChoosePrintTarget(false, state, now, fallback.path());
+    EXPECT_FALSE(toProgram.printer);
+    EXPECT_EQ(QFileInfo(toProgram.pdfPath).absoluteFilePath(),
+              QFileInfo(program.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
+
+    state.setProgramFolder(program.filePath(QStringLiteral("gone")));  // cannot be written
+    const PrintTarget toFallback = ChoosePrintTarget(false, state, now, fallback.path());
+    EXPECT_EQ(QFileInfo(toFallback.pdfPath).absoluteFilePath(),
+              QFileInfo(fallback.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
+}
+
+// ---- A real print run into a PDF ----
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PdfPrint : public ::testing::Test {
+protected:
+    void SetUp() override { Prompts::setTestMode(true); }
+    void TearDown() override { Prompts::setTestMode(false); }
+    TestFolder folder;
+};
+
+TEST_F(PdfPrint, OneA4PageWithEveryRowAndTheUserIsTold) {
+    StationState state = ReportState(folder);
+    state.ResultLogPath = folder.filePath(QStringLiteral("Žarko Petrović 030724 140500.log"));
+    const PrintTarget target = ChoosePrintTarget(false, state, QDateTime::currentDateTime(), folder.path());
+    ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
+    ASSERT_TRUE(QFile::exists(target.pdfPath));
+    if (qEnvironmentVariableIsSet("CALVEX_KEEP_PDF"))
+        QFile::copy(target.pdfPath, qEnvironmentVariable("CALVEX_KEEP_PDF"));
+
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(target.pdfPath)));
+
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {target.pdfPath});
+    ASSERT_FALSE(info.isEmpty()) << "pdfinfo (poppler-utils) is needed";
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
+        << info.toStdString();
+
+    // Each row on a line of its own, in page order.
+    QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), target.pdfPath, QStringLiteral("-")});
+    text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QStringList rows = {
+        QStringLiteral("Calvex"),
+        QStringLiteral("Ispit: Osnove računara"),
+        QStringLiteral("Šifra ispita: OR-1"),
+        QStringLiteral("Datum: ") + today,
+        QStringLiteral("Žarko Petrović"),
+        QStringLiteral("Šifra korisnika: A-17"),
+        QStringLiteral("Kneza Miloša 12, Beograd"),
+        QStringLiteral("011 123 456, zarko@example.rs"),
+        QStringLiteral("POLOŽIO"),
+        QStringLiteral("Ukupno pitanja: 10"),
+        QStringLiteral("Odgovoreno: 9"),
+        QStringLiteral("Neodgovoreno: 1"),
+        QStringLiteral("Potrebno: 70%"),
+        QStringLiteral("Tačno: 8 (80%)"),
+        QStringLiteral("Netačno: 2 (20%)"),
+        QStringLiteral("Ispitivač Ispitanik"),
+        QStringLiteral("Obrazovni centar Đerdap, Kladovo"),
+    };
+    qsizetype from = 0;
+    for (const QString& row : rows) {
+        const qsizetype at = text.indexOf(row, from);
+        EXPECT_GE(at, 0) << row.toStdString() << "\n" << text.toStdString();
+        if (at >= 0)
+            from = at + row.size();
+    }
+}
+
+TEST_F(PdfPrint, AFileThatCannotBeWrittenIsReportedNotClaimed) {
+    const StationState state = ReportState(folder);
+    folder.write(QStringLiteral("blocker"), "x");  // a file where a folder should be
+    PrintTarget target;
+    target.printer = false;
+    target.pdfPath = folder.filePath(QStringLiteral("blocker/report.pdf"));
+    EXPECT_FALSE(PrintResultsTo(target, state, nullptr));
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("nije mogao")));
+}
+
+}  // namespace
