@@ -38,17 +38,18 @@ void Fill(QWidget* w, const QColor& colour) {
     w->setPalette(p);
 }
 
-// Transparent rectangle with a light grey outline: the margin guide.
-class OutlineBox : public QWidget {
+// The margin guide. It only holds the guide's place: the sheet paints the
+// outline beneath its drawing, so the guide never hides a letter that starts
+// right on the margin.
+class GuideBox : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit GuideBox(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(QColor(192, 192, 192));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    void paintEvent(QPaintEvent*) override {}
 };
 
 }  // namespace
@@ -63,11 +64,19 @@ public:
         Fill(this, Qt::white);
     }
     QImage image;
+    QWidget* guide = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         {
             QPainter p(this);
+            if (guide) {
+                p.setPen(QColor(192, 192, 192));
+                p.drawRect(guide->geometry().adjusted(0, 0, -1, -1));
+            }
+            // Black on white drawing: multiplying lets the guide show through
+            // the white and keeps the ink black.
+            p.setCompositionMode(QPainter::CompositionMode_Multiply);
             p.drawImage(contentsRect().topLeft(), image);
         }
         QFrame::paintEvent(event);
@@ -122,9 +131,9 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
     Fill(shape1_, Qt::black);
     picPrev_ = new SheetView(picture1_);
     picPrev_->setObjectName(QStringLiteral("picPrev"));
-    shape2_ = new OutlineBox(picPrev_);
+    shape2_ = new GuideBox(picPrev_);
     shape2_->setObjectName(QStringLiteral("Shape2"));
-    shape2_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picPrev_->guide = shape2_;
 
     vScroll1_ = new QScrollBar(Qt::Vertical, this);
     vScroll1_->setObjectName(QStringLiteral("VScroll1"));
