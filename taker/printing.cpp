@@ -14,7 +14,6 @@
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace calvex {
 
@@ -130,9 +129,7 @@ PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
     return target;
 }
 
-QString UserDataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
+QString UserDataFolder() { return LogFallbackFolder(); }
 
 // ---- The print run ----
 

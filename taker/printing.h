@@ -64,7 +64,7 @@ PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
                               const QDateTime& now, const QString& fallbackFolder);
 
 // The user's own folder for files the station saves when it cannot use its
-// program folder.
+// program folder: the same one the result log falls back to.
 QString UserDataFolder();
 
 // One print run onto the target: A4 portrait, three copies, one page, busy
