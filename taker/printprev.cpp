@@ -206,6 +206,8 @@ void PrintPrev::ZoomChange() {
 }
 
 void PrintPrev::LayoutPreview() {
+    if (!picPrev_)
+        return;  // a resize while the window is still being built
     // Docked strips follow the window's width.
     picToolbar_->setGeometry(0, 0, width(), Px(ToolbarHeight));
     picture2_->setGeometry(0, height() - Px(BottomStripHeight), width(), Px(BottomStripHeight));
