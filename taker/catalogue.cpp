@@ -12,8 +12,12 @@ namespace calvex {
 
 bool LessNoCase(const QString& a, const QString& b) {
     // The system's collation, so "Čas" sorts between "Cas" and "Dan".
+    // The "C" locale would compare code points, putting "Č" after "Z".
     static const QCollator collator = [] {
-        QCollator c(QLocale::system());
+        QLocale locale = QLocale::system();
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator c(locale);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();

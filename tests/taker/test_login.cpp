@@ -80,16 +80,13 @@ TEST_F(Login, TabOrderEndsInTheUserCode) {
     box("txtName")->setText("Ana");
     box("txtName")->setFocus();
     QStringList order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         order << form->focusWidget()->objectName();
         QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
     }
+    // The two options are one stop: the chosen one takes the focus.
     EXPECT_EQ(order, (QStringList{"txtName", "txtAdress", "txtPhone", "txtEmail", "optPol_0",
-                                  "optPol_1", "cmdOk", "Command1"})
-                         .mid(0, order.size())
-                         .replaceInStrings("optPol_1", order.value(5)));
-    // The user code comes last, whatever Qt does with the second option.
-    EXPECT_EQ(form->focusWidget()->objectName(), order.contains("optPol_1") ? "txtCode" : "txtName");
+                                  "cmdOk", "Command1", "txtCode", "txtName"}));
 }
 
 TEST_F(Login, OnlyTheNameBoxEnablesDalje) {
@@ -128,7 +125,7 @@ TEST_F(Login, DeletingTheNameDisablesAgainAndEnterDoesNothing) {
 
 TEST_F(Login, DaljeStoresTrimmedFieldsAndGoesToTheSelection) {
     open();
-    QTest::keyClicks(box("txtName"), "  Ana Anić ");
+    box("txtName")->insert(QString::fromUtf8("  Ana Anić "));
     QTest::keyClicks(box("txtAdress"), " Ulica 5");
     QTest::keyClicks(box("txtPhone"), "011 222 ");
     QTest::keyClicks(box("txtCode"), "  K 7  ");
