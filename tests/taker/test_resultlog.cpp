@@ -1,0 +1,130 @@
+// The result log: its exact bytes, its name and where it is written.
+#include "elapsedclock.h"
+#include "resultlog.h"
+#include "results.h"
+#include "state.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace calvex;
+
+namespace {
+
+struct LogCase : ::testing::Test {
+    TestFolder folder;
+    TestFolder fallback;
+    StationState state;
+    TestInfo test;
+
+    LogCase() {
+        state.setProgramFolder(folder.path());
+        state.examinee = {QStringLiteral("Petar Petrović"), QStringLiteral("Bulevar 1"),
+                          QStringLiteral("011/123"), QStringLiteral("p@x.rs"),
+                          QStringLiteral("A7"), false};
+        test.TestName = QStringLiteral("Računari Š");
+        test.TestCode = QStringLiteral("RC1");
+        test.PassPercent = 70;
+        test.AskedCount = 10;
+    }
+};
+
+TEST_F(LogCase, TenQuestionsSevenCorrectTwoWrongByteForByte) {
+    const Figures f = ComputeFigures(10, 7, 2, 70);
+    const QString text = BuildLogText(state.examinee, test, f, QDate(2024, 3, 7));
+    const QByteArray expected =
+        "[Personal]\r\n"
+        "Name=Petar Petrovi\xe6\r\n"
+        "Adress=Bulevar 1\r\n"
+        "Phone=011/123\r\n"
+        "E-mail=p@x.rs\r\n"
+        "UserCode=A7\r\n"
+        "\r\n"
+        "[Test]\r\n"
+        "Date=03-07-2024\r\n"
+        "TestName=Ra\xe8unari \x8a" + QByteArray(255 - 10, ' ') + "\r\n"
+        "TestCode=RC1       \r\n"
+        "PassingScore=70%\r\n"
+        "QuestionNumber=10\r\n"
+        "Answered=9\r\n"
+        "AnsweredP=90%\r\n"
+        "NotAnswered=1\r\n"
+        "NotAnsweredP=10%\r\n"
+        "Wrong=3\r\n"
+        "WrongP=30%\r\n"
+        "Correct=7\r\n"
+        "CorrectP=70%\r\n"
+        "Result=1\r\n";
+    EXPECT_EQ(LogFileBytes(text), expected);
+
+    const QString path = CreateLog(state, text, QDate(2024, 3, 7), QTime(9, 5, 3), fallback.path());
+    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 030724 090503.log")));
+    EXPECT_EQ(state.ResultLogPath, path);
+    EXPECT_EQ(folder.read(QStringLiteral("Petar Petrović 030724 090503.log")), expected);
+}
+
+TEST_F(LogCase, LongNameAndCodeAreCutToTheirFixedWidths) {
+    test.TestName = QString(300, QLatin1Char('n'));
+    test.TestCode = QStringLiteral("ABCDEFGHIJKL");
+    const QString text = BuildLogText(state.examinee, test, ComputeFigures(10, 0, 0, 70), QDate(2024, 12, 31));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nTestName=") + QString(255, QLatin1Char('n')) +
+                              QStringLiteral("\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nTestCode=ABCDEFGHIJ\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nDate=12-31-2024\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nResult=0")));
+}
+
+TEST_F(LogCase, SeparatorsInTheNameStayInTheProgramFolder) {
+    state.examinee.Name = QStringLiteral("a/b\\c:d");
+    const QString path = CreateLog(state, QStringLiteral("x"), QDate(2024, 1, 2), QTime(23, 4, 5),
+                                   fallback.path());
+    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("a_b_c_d 010224 230405.log")));
+    EXPECT_EQ(folder.read(QStringLiteral("a_b_c_d 010224 230405.log")), QByteArray("x\r\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(LogCase, SameNameAndSecondReplacesTheOldLog) {
+    CreateLog(state, QStringLiteral("first"), QDate(2024, 1, 2), QTime(1, 2, 3), fallback.path());
+    const QString path =
+        CreateLog(state, QStringLiteral("second"), QDate(2024, 1, 2), QTime(1, 2, 3), fallback.path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("second\r\n"));
+}
+
+TEST_F(LogCase, UnwritableProgramFolderGoesToTheFallbackFolder) {
+    // A program folder that is a regular file's path can never take a file,
+    // whatever rights the test runs with.
+    const QString blocker = folder.write(QStringLiteral("blocker"), "x");
+    state.setProgramFolder(blocker + QStringLiteral("/station"));
+    const QString target = fallback.filePath(QStringLiteral("data/calvex"));
+    const QString path = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2), QTime(1, 2, 3), target);
+    EXPECT_EQ(path, QDir(target).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
+    EXPECT_EQ(state.ResultLogPath, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("rezultat\r\n"));
+
+    // Neither folder can take it: nothing written, and nothing claimed.
+    const QString path2 = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2),
+                                    QTime(1, 2, 3), blocker + QStringLiteral("/data"));
+    EXPECT_TRUE(path2.isEmpty());
+    EXPECT_TRUE(state.ResultLogPath.isEmpty());
+}
+
+TEST_F(LogCase, TextBeyondCodePage1250IsKeptAsUtf8) {
+    const QByteArray bytes = LogFileBytes(QStringLiteral("Name=Иван"));
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBFName=\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\n"));
+}
+
+TEST_F(LogCase, ClockOverloadReadsDateAndTimeFromTheClock) {
+    FakeClock clock;
+    clock.setDateTime(QDate(2025, 11, 30), QTime(14, 0, 9));
+    const QString path = CreateLog(state, QStringLiteral("x"), clock);
+    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 113025 140009.log")));
+}
+
+}  // namespace
