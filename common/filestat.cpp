@@ -17,10 +17,11 @@ namespace calvex {
 
 #ifdef Q_OS_UNIX
 
-FileIdentity StatFile(const QByteArray& encodedPath) {
+namespace {
+
+FileIdentity identityOf(const struct stat& st) {
     FileIdentity id;
-    struct stat st;
-    if (::stat(encodedPath.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode))
         return id;
     id.exists = true;
     id.size = qint64(st.st_size);
@@ -36,14 +37,26 @@ FileIdentity StatFile(const QByteArray& encodedPath) {
     return id;
 }
 
+}  // namespace
+
+FileIdentity StatFile(const QByteArray& encodedPath) {
+    struct stat st;
+    if (::stat(encodedPath.constData(), &st) != 0)
+        return FileIdentity();
+    return identityOf(st);
+}
+
 // Plain system calls: QFile's engine costs more than the read itself for the
 // small files of a catalogue scan.
-bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out) {
-    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC);
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id) {
+    // Non-blocking, so a FIFO or device under an INI name cannot hang the reader.
+    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok)
+        *id = identityOf(st);
     QByteArray bytes;
     if (ok) {
         // The size is a hint: the file may grow or shrink while it is read.
@@ -86,7 +99,10 @@ FileIdentity StatFile(const QByteArray& encodedPath) {
     return id;
 }
 
-bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out) {
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id) {
+    *id = StatFile(encodedPath);
+    if (!id->exists)
+        return false;
     QFile f(QFile::decodeName(encodedPath));
     if (!f.open(QIODevice::ReadOnly))
         return false;

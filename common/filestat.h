@@ -20,8 +20,9 @@ struct FileIdentity {
 // that checks the same file again and again encodes its name once.
 FileIdentity StatFile(const QByteArray& encodedPath);
 
-// The whole file; false when it cannot be opened or read.
-bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out);
+// The whole file and the identity of what was opened (taken before reading);
+// false when it is no regular file or cannot be read.
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id);
 
 // The wall clock in the same units and epoch as FileIdentity::mtimeNs.
 qint64 WallClockNs();

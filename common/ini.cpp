@@ -5,11 +5,11 @@
 #include "paths.h"
 
 #include <QFile>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <memory>
+#include <vector>
 
 namespace calvex {
 
@@ -29,18 +29,20 @@ qint64 racyWindowNs(const FileIdentity& id) {
 }
 
 struct CachedFile {
+    QString path;  // as asked for
+    size_t hash = 0;
     QString actualPath;  // the file read, after a case-insensitive match
     QByteArray encodedActual;
     FileIdentity id;
     bool racy = true;
     quint64 lastUse = 0;
-    std::shared_ptr<IniIndex> index;  // shared only so the table can copy entries
+    std::unique_ptr<IniIndex> index;
 };
 
 class IniCache {
 public:
     // The parsed file as it is on disk now, or nullptr when it cannot be
-    // read. Call with mutex_ held.
+    // read. Call with mutex() held.
     IniIndex* acquire(const QString& path);
     void clear() {
         files_.clear();
@@ -49,11 +51,12 @@ public:
     QMutex& mutex() { return mutex_; }
 
 private:
-    void drop(const QString& path);
-    void evict(const QString& keep);
+    CachedFile* find(const QString& path, size_t hash);
+    void remove(CachedFile* file);
+    void evict();
 
     QMutex mutex_;
-    QHash<QString, CachedFile> files_;
+    std::vector<CachedFile> files_;  // few enough for a linear search
     qint64 totalBytes_ = 0;
     quint64 useCounter_ = 0;
 };
@@ -63,88 +66,98 @@ IniCache& cache() {
     return c;
 }
 
-void addBytes(const CachedFile& c, qint64* total, int sign) {
-    if (c.index)
-        *total += sign * qint64(c.index->bytes().size());
+CachedFile* IniCache::find(const QString& path, size_t hash) {
+    for (CachedFile& f : files_)
+        if (f.hash == hash && f.path == path)
+            return &f;
+    return nullptr;
 }
 
-void IniCache::drop(const QString& path) {
-    const auto it = files_.find(path);
-    if (it == files_.end())
-        return;
-    addBytes(it.value(), &totalBytes_, -1);
-    files_.erase(it);
+void IniCache::remove(CachedFile* file) {
+    totalBytes_ -= file->index->bytes().size();
+    if (file != &files_.back())
+        *file = std::move(files_.back());
+    files_.pop_back();
 }
 
-void IniCache::evict(const QString& keep) {
-    // The file just read has the newest use, so it is never the one dropped.
-    Q_UNUSED(keep);
+void IniCache::evict() {
     while (files_.size() > 1 && (files_.size() > MaxCachedFiles || totalBytes_ > MaxCachedBytes)) {
-        auto oldest = files_.begin();
-        for (auto it = files_.begin(); it != files_.end(); ++it)
-            if (it->lastUse < oldest->lastUse)
-                oldest = it;
-        addBytes(oldest.value(), &totalBytes_, -1);
-        files_.erase(oldest);
+        // The file just read has the newest use, so it is never the one dropped.
+        CachedFile* oldest = &files_.front();
+        for (CachedFile& f : files_)
+            if (f.lastUse < oldest->lastUse)
+                oldest = &f;
+        remove(oldest);
     }
 }
 
 IniIndex* IniCache::acquire(const QString& path) {
     const qint64 now = WallClockNs();
-    auto found = files_.find(path);
-    CachedFile* cached = found == files_.end() ? nullptr : &found.value();
+    const size_t hash = qHash(path);
+    CachedFile* cached = find(path, hash);
 
-    // The exact name first, then the name matched last time, then a new match.
+    // The exact name first, then the name matched last time.
     QString actual = path;
-    QByteArray encoded =
-        cached && cached->actualPath == path ? cached->encodedActual : QFile::encodeName(path);
-    FileIdentity id = StatFile(encoded);
-    if (!id.exists && cached && cached->actualPath != path) {
-        actual = cached->actualPath;
-        encoded = cached->encodedActual;
+    QByteArray encoded;
+    FileIdentity id;
+    if (cached) {
+        encoded = cached->actualPath == path ? cached->encodedActual : QFile::encodeName(path);
         id = StatFile(encoded);
-    }
-    if (!id.exists) {
-        actual = ResolvePath(path);
-        if (actual != path) {
-            encoded = QFile::encodeName(actual);
+        if (!id.exists && cached->actualPath != path) {
+            actual = cached->actualPath;
+            encoded = cached->encodedActual;
             id = StatFile(encoded);
         }
-    }
-    if (!id.exists) {
-        drop(path);
-        return nullptr;
-    }
-
-    const bool same = cached && cached->actualPath == actual && cached->id == id;
-    if (same && !cached->racy) {
-        cached->lastUse = ++useCounter_;
-        return cached->index.get();
+        if (id.exists && actual == cached->actualPath && id == cached->id && !cached->racy) {
+            cached->lastUse = ++useCounter_;
+            return cached->index.get();
+        }
+    } else {
+        encoded = QFile::encodeName(path);
+        id.exists = true;  // found out by the read, which saves a look-up per new file
     }
 
+    // The identity comes from the open file, before its bytes are read.
     QByteArray bytes;
-    if (!ReadFileBytes(encoded, &bytes)) {
-        drop(path);
+    bool read = id.exists && ReadFileBytes(encoded, &bytes, &id);
+    if (!read) {
+        const QString resolved = ResolvePath(path);
+        if (resolved != actual) {
+            actual = resolved;
+            encoded = QFile::encodeName(actual);
+            read = ReadFileBytes(encoded, &bytes, &id);
+        }
+    }
+    if (!read) {
+        if (cached)
+            remove(cached);
         return nullptr;
     }
+
     const bool racy = id.mtimeNs + racyWindowNs(id) > now;
-    if (same && cached->index->bytes() == bytes) {
+    if (cached && cached->actualPath == actual && cached->id == id && cached->index->bytes() == bytes) {
         cached->racy = racy;
         cached->lastUse = ++useCounter_;
         return cached->index.get();
     }
 
-    drop(path);
-    CachedFile& entry = files_[path];
-    entry.actualPath = actual;
-    entry.encodedActual = encoded;
-    entry.id = id;
-    entry.racy = racy;
-    entry.lastUse = ++useCounter_;
-    entry.index = std::make_shared<IniIndex>(std::move(bytes));
-    addBytes(entry, &totalBytes_, +1);
-    IniIndex* index = entry.index.get();
-    evict(path);
+    if (!cached) {
+        files_.emplace_back();
+        cached = &files_.back();
+        cached->path = path;
+        cached->hash = hash;
+    } else {
+        totalBytes_ -= cached->index->bytes().size();
+    }
+    cached->actualPath = actual;
+    cached->encodedActual = encoded;
+    cached->id = id;
+    cached->racy = racy;
+    cached->lastUse = ++useCounter_;
+    cached->index = std::make_unique<IniIndex>(std::move(bytes));
+    totalBytes_ += cached->index->bytes().size();
+    IniIndex* index = cached->index.get();
+    evict();
     return index;
 }
 

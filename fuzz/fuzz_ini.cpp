@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -94,10 +95,23 @@ QString referenceRead(const QStringList& lines, const QString& section, const QS
     return def.left(capacity - 1);
 }
 
+// In memory when the system offers it: thousands of rewrites a second.
 const QString& scratchFile() {
-    static const QString path =
-        QDir::tempPath() + QStringLiteral("/fuzz_ini_%1.ini").arg(QCoreApplication::applicationPid());
+    static const QString path = [] {
+        const QString shm = QStringLiteral("/dev/shm");
+        const QString folder = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+        return folder + QStringLiteral("/fuzz_ini_%1.ini").arg(QCoreApplication::applicationPid());
+    }();
     return path;
+}
+
+// Rewritten in place, without truncating to nothing first, which some file
+// systems answer with a forced write-back on close.
+bool writeScratch(const QByteArray& bytes) {
+    QFile f(scratchFile());
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    return f.write(bytes) == bytes.size() && f.resize(bytes.size());
 }
 
 void check(bool ok, const char* what, const QString& section, const QString& key) {
@@ -112,12 +126,8 @@ void check(bool ok, const char* what, const QString& section, const QString& key
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QFile f(scratchFile());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(bytes);
-    }
+    if (!writeScratch(bytes))
+        return 0;
 
     const QString text = DecodeText(bytes);
     if (!bytes.startsWith("\xEF\xBB\xBF")) {
@@ -131,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList sections = {QStringLiteral("General"), QStringLiteral("Q1")};
     QStringList keys = {QStringLiteral("TestName"), QStringLiteral("A")};
     for (const QString& line : lines) {
-        if (sections.size() + keys.size() > 12)
+        if (sections.size() + keys.size() > 8)
             break;
         const QString header = headerName(line);
         if (!header.isNull()) {

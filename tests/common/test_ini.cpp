@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -114,6 +118,14 @@ TEST_F(IniReadTest, MissingFileGivesDefault) {
     EXPECT_EQ(GetPrivateProfileString("General", "A", "*", 255, ""), "*");
     EXPECT_EQ(GetPrivateProfileString("General", "A", "*", 255, folder.path()), "*");  // a folder
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(IniReadTest, FifoUnderTheNameDoesNotHang) {
+    const QString path = folder.filePath("lng.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(GetIniSetting("Language", "2002", path), "");
+}
+#endif
 
 TEST_F(IniReadTest, CutCountsCharactersAtTheStationAndEditorCapacities) {
     const QString longText = QString::fromUtf8("Čć").repeated(1000);  // 2000 one-byte characters
