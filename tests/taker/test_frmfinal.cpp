@@ -1,0 +1,207 @@
+// The results window driven headless: counting, figures, bars, the log and
+// the exit password.
+#include "elapsedclock.h"
+#include "fakeshell.h"
+#include "frmfinal.h"
+#include "prompts.h"
+#include "resultlog.h"
+#include "results.h"
+#include "sessionfixture.h"
+#include "windowkit.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace calvex;
+using sessiontest::Session;
+using Qs = QVector<sessiontest::Section>;
+
+namespace {
+
+class ResultsWindow : public ::testing::Test {
+protected:
+    ResultsWindow() : session(Qs{{"Question=a"}}) {
+        Prompts::setTestMode(true);
+        clock.setDateTime(QDate(2024, 3, 7), QTime(9, 5, 3));
+        session.state.examinee.Name = QStringLiteral("Ana Anić");
+    }
+    ~ResultsWindow() override { Prompts::setTestMode(false); }
+
+    // n positions with the given verdicts, the rest unanswered.
+    void verdicts(int n, int correct, int wrong, int passPercent) {
+        session.test().AskedCount = static_cast<qint16>(n);
+        session.test().PassPercent = static_cast<qint16>(passPercent);
+        session.state.QuestionsArray = QVector<AnswerRecord>(n);
+        for (int i = 0; i < n; ++i)
+            session.state.QuestionsArray[i].Verdict =
+                static_cast<qint16>(i < correct ? 1 : i < correct + wrong ? -1 : 0);
+    }
+    frmFinal& open() {
+        window = std::make_unique<frmFinal>(session.state, shell, &clock, fallback.path());
+        window->show();
+        return *window;
+    }
+    QLabel* label(const QString& name) {
+        auto* l = window->findChild<QLabel*>(name);
+        EXPECT_TRUE(l) << name.toStdString();
+        return l;
+    }
+    QString text(const QString& name) { return label(name)->text(); }
+    void clickKraj() {
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    }
+
+    Session session;
+    TestFolder fallback;
+    FakeShell shell;
+    FakeClock clock;
+    std::unique_ptr<frmFinal> window;
+};
+
+TEST_F(ResultsWindow, FiguresBarsAndVerdictLine) {
+    const struct {
+        int n, correct, wrong, pass;
+        const char* values[6];  // Label1_7 .. Label1_12
+        const char *correctP, *wrongP, *verdict;
+    } cases[] = {
+        {3, 3, 0, 100, {"3", "3", "0", "100%", "3", "0"}, "100%", "0%", "Položio"},
+        {3, 1, 1, 33, {"3", "2", "1", "33%", "1", "2"}, "33%", "66%", "Položio"},
+        {3, 1, 0, 34, {"3", "1", "2", "34%", "1", "2"}, "33%", "66%", "Nije položio"},
+        {5, 0, 0, 0, {"5", "0", "5", "0%", "0", "5"}, "0%", "100%", "Položio"},
+        {10, 7, 2, 70, {"10", "9", "1", "70%", "7", "3"}, "70%", "30%", "Položio"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2 at %3").arg(c.correct).arg(c.n).arg(c.pass).toStdString());
+        verdicts(c.n, c.correct, c.wrong, c.pass);
+        session.state.Results = {};
+        open();
+        EXPECT_EQ(session.state.Results.Correct, c.correct);
+        EXPECT_EQ(session.state.Results.AnsweredWrong, c.wrong);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(text(QStringLiteral("Label1_%1").arg(7 + i)), QString::fromUtf8(c.values[i])) << i;
+        EXPECT_EQ(text("lblCorrectPercent"), QLatin1String(c.correctP));
+        EXPECT_EQ(text("lblFalsePercent"), QLatin1String(c.wrongP));
+        EXPECT_EQ(text("lblNeededPercent"), QStringLiteral("100%"));
+        EXPECT_EQ(text("Label1_13"), QString::fromUtf8(c.verdict));
+
+        const Figures f = ComputeFigures(c.n, c.correct, c.wrong, c.pass);
+        EXPECT_EQ(label("lblNeeded")->width(), Px(c.pass * 50));
+        EXPECT_EQ(label("Line2")->x(), Px(120 + c.pass * 50));
+        EXPECT_EQ(label("lblCorrect")->width(), Px(f.CorrectP * 50));
+        QLabel* red = label("lblFalse");
+        if (f.CorrectP == 100) {
+            EXPECT_FALSE(red->isVisible());
+        } else {
+            EXPECT_TRUE(red->isVisible());
+            EXPECT_EQ(red->x(), Px(120 + f.CorrectP * 50));
+            EXPECT_EQ(red->x() + red->width(), Px(120 + 4995));
+        }
+    }
+}
+
+TEST_F(ResultsWindow, LoadDropsTopmostAndWritesTheLogBeforeShowing) {
+    verdicts(10, 7, 2, 70);
+    open();
+    EXPECT_EQ(window->objectName(), QStringLiteral("frmFinal"));
+    EXPECT_EQ(window->size(), QSize(Px(5250), Px(4665)));
+    EXPECT_FALSE(shell.topmost);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    const QString name = QStringLiteral("Ana Anić 030724 090503.log");
+    EXPECT_EQ(session.state.ResultLogPath, QDir(session.folder.path()).filePath(name));
+    const QString expected = BuildLogText(session.state.examinee, session.test(),
+                                          ComputeFigures(10, 7, 2, 70), QDate(2024, 3, 7));
+    EXPECT_EQ(session.folder.read(name), LogFileBytes(expected));
+    EXPECT_TRUE(text("lblLogNote").isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Prompts::shown().isEmpty());
+}
+
+TEST_F(ResultsWindow, UnwritableProgramFolderIsReportedWithTheLogsPlace) {
+    verdicts(3, 1, 1, 50);
+    const QString blocker = session.folder.write("blocker", "x");
+    const QString language = session.state.LanguageFile;
+    session.state.setProgramFolder(blocker + QStringLiteral("/station"));
+    session.state.LanguageFile = language;
+    open();
+    const QString path = QDir(fallback.path()).filePath(QStringLiteral("Ana Anić 030724 090503.log"));
+    EXPECT_EQ(session.state.ResultLogPath, path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(text("lblLogNote").isEmpty());
+    EXPECT_EQ(label("lblLogNote")->toolTip(), path);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(path)));
+    // The figures are shown all the same.
+    EXPECT_EQ(text("Label1_11"), QStringLiteral("1"));
+}
+
+TEST_F(ResultsWindow, LogThatCannotBeWrittenAnywhereIsReported) {
+    verdicts(3, 1, 1, 50);
+    const QString blocker = session.folder.write("blocker", "x");
+    session.state.setProgramFolder(blocker + QStringLiteral("/station"));
+    window = std::make_unique<frmFinal>(session.state, shell, &clock, blocker + QStringLiteral("/data"));
+    window->show();
+    EXPECT_TRUE(session.state.ResultLogPath.isEmpty());
+    EXPECT_FALSE(text("lblLogNote").isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
+}
+
+TEST_F(ResultsWindow, ExitPassword) {
+    const struct {
+        const char* settings;  // calvex.ini, nullptr = none
+        const char* typed;     // nullptr = the box is cancelled
+        bool asked, exits;
+    } cases[] = {
+        {nullptr, nullptr, false, true},
+        {"[General]\nBackColor=red\n", nullptr, false, true},
+        {"[General]\nPassword=Tajna\n", "Tajna", true, true},
+        {"[General]\nPassword=Tajna\n", "tajna", true, false},
+        {"[General]\nPassword=Tajna\n", "Tajna ", true, false},
+        {"[General]\nPassword=Tajna\n", nullptr, true, false},
+        {"[general]\npassword= Tajna \n", "Tajna", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.settings ? c.settings : "none") + " / " + (c.typed ? c.typed : "cancel"));
+        QFile::remove(session.folder.filePath("calvex.ini"));
+        if (c.settings)
+            session.folder.writeCp1250("calvex.ini", QString::fromUtf8(c.settings));
+        session.state.setProgramFolder(session.folder.path());
+        Prompts::setTestMode(true);
+        if (c.typed)
+            Prompts::queueInput(QString::fromUtf8(c.typed));
+        verdicts(3, 1, 0, 50);
+        open();
+        Prompts::clearShown();
+        clickKraj();
+        const bool asked = !Prompts::shown().isEmpty() && Prompts::shown()[0].kind == QStringLiteral("input");
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(window->exitConfirmed(), c.exits);
+        EXPECT_EQ(window->isVisible(), !c.exits);
+    }
+}
+
+TEST_F(ResultsWindow, WrongPasswordCanBeRetriedAndEscapeDoesNotLeave) {
+    session.folder.writeCp1250("calvex.ini", "[General]\nPassword=x\n");
+    session.state.setProgramFolder(session.folder.path());
+    verdicts(1, 1, 0, 50);
+    open();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    Prompts::queueInput("y");
+    clickKraj();
+    EXPECT_TRUE(window->isVisible());
+    Prompts::queueInput("x");
+    clickKraj();
+    EXPECT_TRUE(window->exitConfirmed());
+}
+
+}  // namespace
