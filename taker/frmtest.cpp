@@ -8,6 +8,7 @@
 #include "windowkit.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPainter>
@@ -127,6 +128,21 @@ QLabel* icon(QWidget* parent, const char* name, QPoint at, QStyle::StandardPixma
 }
 
 int twips(int pixels) { return pixels * TwipsPerPixel; }
+
+// Captions are sized for the narrow face the buttons were designed with; a
+// wider one gets a smaller size rather than a cut-off caption.
+void FitButtonCaptions(QWidget* window) {
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        QString caption = b->text();
+        caption.remove(QLatin1Char('&'));
+        QFont f = b->font();
+        const int room = b->width() - 10;
+        while (QFontMetrics(f).horizontalAdvance(caption) > room && f.pointSizeF() > 6.5)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        if (f != b->font())
+            b->setFont(f);
+    }
+}
 }  // namespace
 
 frmTest::frmTest(StationState& state, StationShell& shell, StationClock* clock,
@@ -148,6 +164,7 @@ frmTest::frmTest(StationState& state, StationShell& shell, StationClock* clock,
     buildControls();
 
     StandardWindowSetup(this, state_.LanguageFile, true, true);
+    FitButtonCaptions(this);
     RandomizeQuestionsArray();
     state_.CurrentQuestion = 0;
     GetNextQuestion();
@@ -256,7 +273,10 @@ void frmTest::buildControls() {
     picture2_->setGeometry(TwRect(0, 0, 9975, 5895));
     picture2_->setFrameShape(QFrame::Box);
     picture2_->setLineWidth(1);
-    picture3_ = new QLabel(picture2_);
+    // Inside the border, so the picture never paints over it.
+    auto* clip = new QWidget(picture2_);
+    clip->setGeometry(picture2_->contentsRect());
+    picture3_ = new QLabel(clip);
     picture3_->setObjectName(QStringLiteral("Picture3"));
     picture3_->setGeometry(0, 0, 0, 0);
     picture3_->setAutoFillBackground(true);
