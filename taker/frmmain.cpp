@@ -6,6 +6,7 @@
 #include "windowkit.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
@@ -128,7 +129,29 @@ void frmMain::tick() {
     layoutStatusBar();
 }
 
+namespace {
+// The dialogs are laid out in twips for a small sans-serif face of 8.25
+// points; the widest common faces would cut their labels short.
+void UseStationFont() {
+    const QStringList faces = QFontDatabase::families();
+    for (const char* face : {"Microsoft Sans Serif", "MS Sans Serif", "Liberation Sans", "Arial",
+                             "Nimbus Sans", "DejaVu Sans"}) {
+        if (faces.contains(QString::fromLatin1(face))) {
+            QFont font(QString::fromLatin1(face));
+            font.setPointSizeF(8.25);
+            QApplication::setFont(font);
+            return;
+        }
+    }
+}
+}  // namespace
+
 int RunStation(const QString& programFolder) {
+    // One dialog closes before the next opens, and the main window is a tool
+    // window: the gap between two dialogs must never read as "last window
+    // closed". The program ends by returning from here.
+    QApplication::setQuitOnLastWindowClosed(false);
+    UseStationFont();
     StationState state;
     state.setProgramFolder(programFolder);
     frmMain main(state);
