@@ -33,7 +33,7 @@ public:
 
 private:
     QElapsedTimer since_;      // since restart()
-    QElapsedTimer sinceBase_;  // since baseMs_ was taken
+    qint64 baseNs_ = 0;        // the seed clock when baseMs_ was taken
     qint64 baseMs_ = 0;        // milliseconds since midnight at construction
 };
 
