@@ -80,7 +80,8 @@ StartupPlan frmMain::load() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen)
         setGeometry(screen->geometry());
-    show();
+    // Full screen rather than maximised, so no panel of the desktop stays in view.
+    showFullScreen();
     repaint();
     QCoreApplication::processEvents();
     return plan;

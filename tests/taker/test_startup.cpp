@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -125,6 +126,8 @@ TEST_F(MainWindow, StatusBarHasClockAndProgramText) {
     EXPECT_EQ(main.objectName(), "frmMain");
     EXPECT_TRUE(main.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(main.geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(main.statusText(1).isEmpty());
     EXPECT_EQ(main.statusText(5), ProgramText());
     EXPECT_TRUE(ProgramText().contains("Calvex"));
