@@ -3,6 +3,7 @@
 #include "filestat.h"
 #include "iniindex.h"
 #include "paths.h"
+#include "textutil.h"
 
 #include <QFile>
 #include <QMutex>
@@ -185,22 +186,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 }
 
 QString RemoveNulls(const QString& str) {
-    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    auto trim = [&](QString s) {
-        qsizetype b = 0;
-        qsizetype e = s.size();
-        while (b < e && isBlank(s.at(b)))
-            ++b;
-        while (e > b && isBlank(s.at(e - 1)))
-            --e;
-        return s.mid(b, e - b);
-    };
-    QString s = trim(str);
+    QString s = TrimBlanks(str);
     qsizetype e = s.size();
     while (e > 0 && s.at(e - 1) == QChar(0))
         --e;
     s.truncate(e);
-    return trim(s);
+    return TrimBlanks(s);
 }
 
 QString GetIniSetting(const QString& section, const QString& value, const QString& inifName,

@@ -1,6 +1,7 @@
 #include "iniindex.h"
 
 #include "cp1250.h"
+#include "textutil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,15 +39,6 @@ const char* findLineEnd(const char* p, const char* end) {
     return p;
 }
 
-QString trimBlanks(const QString& s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && (s.at(b) == QLatin1Char(' ') || s.at(b) == QLatin1Char('\t')))
-        ++b;
-    while (e > b && (s.at(e - 1) == QLatin1Char(' ') || s.at(e - 1) == QLatin1Char('\t')))
-        --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
-}
 
 }  // namespace
 
@@ -61,7 +53,7 @@ IniIndex::~IniIndex() = default;
 // Names are nearly always ASCII, where folding is lowering A to Z; the
 // general case folding is many times slower.
 QString IniIndex::foldKey(const QString& name) {
-    QString s = trimBlanks(name);
+    QString s = TrimBlanks(name);
     bool ascii = true;
     bool lower = true;
     for (QChar c : std::as_const(s)) {

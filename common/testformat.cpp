@@ -52,25 +52,12 @@ QString oneLine(const QString& value) {
 }
 
 // Blanks as the reader sees them: spaces and tabs.
-bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimBlanks(const QString& s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlank(s.at(b)))
-        ++b;
-    while (e > b && isBlank(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
 
 // The reader takes one pair of quotes off a value that starts and ends with
 // the same quote; a value that really is quoted gets an extra pair so its own
 // quotes survive the reading.
 QString protectQuotes(const QString& value) {
-    const QString t = trimBlanks(value);
+    const QString t = TrimBlanks(value);
     if (t.isEmpty())
         return value;
     const QChar first = t.front();
@@ -81,7 +68,7 @@ QString protectQuotes(const QString& value) {
 
 // General values and answers: one line, blanks removed at both ends.
 QString trimmedValue(const QString& value) {
-    return protectQuotes(trimBlanks(oneLine(value)));
+    return protectQuotes(TrimBlanks(oneLine(value)));
 }
 
 void addLine(QString& out, const QString& line) {

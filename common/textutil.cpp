@@ -215,4 +215,15 @@ std::optional<qint32> ToInt32(double value) {
     return toWhole<qint32>(value);
 }
 
+QString TrimBlanks(const QString& s) {
+    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isBlank(s.at(b)))
+        ++b;
+    while (e > b && isBlank(s.at(e - 1)))
+        --e;
+    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+}
+
 }  // namespace calvex

@@ -9,6 +9,9 @@ QString ExtractFileName(const QString& path);  // after the last separator
 QString ExtractFilePath(const QString& path);  // up to and including it; "" without one
 QString CutExtension(const QString& fName);    // before the last "."; "" without one
 
+// Spaces and tabs removed at both ends: the blanks of the INI files.
+QString TrimBlanks(const QString& text);
+
 // Field iReq (from 1) of sString split at sDelim ("," when empty).
 QString parse(const QString& sString, int iReq, const QString& sDelim);
 

@@ -5,6 +5,7 @@
 // read sees the file as it is now.
 #include "codepage.h"
 #include "ini.h"
+#include "textutil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,19 +22,6 @@ using namespace calvex;
 
 namespace {
 
-bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimBlanks(const QString& s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlank(s.at(b)))
-        ++b;
-    while (e > b && isBlank(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
 
 QStringList splitLines(const QString& text) {
     QStringList lines;
@@ -50,13 +38,13 @@ QStringList splitLines(const QString& text) {
 
 // The section name of a header line, or a null string for any other line.
 QString headerName(const QString& line) {
-    const QString t = trimBlanks(line);
+    const QString t = TrimBlanks(line);
     if (!t.startsWith(QLatin1Char('[')))
         return QString();
     const qsizetype close = t.indexOf(QLatin1Char(']'));
     if (close < 0)
         return QString();
-    QString name = trimBlanks(t.mid(1, close - 1));
+    QString name = TrimBlanks(t.mid(1, close - 1));
     if (name.isNull())
         name = QLatin1String("");
     return name;
@@ -66,8 +54,8 @@ QString referenceRead(const QStringList& lines, const QString& section, const QS
                       const QString& def, int capacity) {
     if (capacity <= 1)
         return QString();
-    const QString wantSection = trimBlanks(section).toCaseFolded();
-    const QString wantKey = trimBlanks(key).toCaseFolded();
+    const QString wantSection = TrimBlanks(section).toCaseFolded();
+    const QString wantKey = TrimBlanks(key).toCaseFolded();
     bool inside = false;
     for (const QString& line : lines) {
         const QString header = headerName(line);
@@ -79,14 +67,14 @@ QString referenceRead(const QStringList& lines, const QString& section, const QS
         }
         if (!inside)
             continue;
-        const QString t = trimBlanks(line);
+        const QString t = TrimBlanks(line);
         const qsizetype eq = t.indexOf(QLatin1Char('='));
-        const QString name = trimBlanks(eq < 0 ? t : t.left(eq));
+        const QString name = TrimBlanks(eq < 0 ? t : t.left(eq));
         if (name.isEmpty() || name.toCaseFolded() != wantKey)
             continue;
         if (eq < 0)
             return def.left(capacity - 1);
-        QString value = trimBlanks(t.mid(eq + 1));
+        QString value = TrimBlanks(t.mid(eq + 1));
         if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
             value.back() == value.front())
             value = value.mid(1, value.size() - 2);
@@ -148,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sections << (sections.size() % 2 ? header.toUpper() : QStringLiteral(" ") + header);
         } else {
             const qsizetype eq = line.indexOf(QLatin1Char('='));
-            const QString name = trimBlanks(eq < 0 ? line : line.left(eq));
+            const QString name = TrimBlanks(eq < 0 ? line : line.left(eq));
             if (!name.isEmpty())
                 keys << (keys.size() % 2 ? name.toLower() : name);
         }
