@@ -1,3 +1,4 @@
+#include <ostream>
 #include "recordingsurface.h"
 #include "report.h"
 #include "reportstate.h"
@@ -107,6 +108,9 @@ struct ExamineeCase {
     QList<QPair<QString, double>> rows;  // rows 7 to 9 as drawn, with their y
 };
 
+// Case names keep the test list readable (no byte dumps).
+void PrintTo(const ExamineeCase& c, std::ostream* os) { *os << c.name; }
+
 class ExamineeRows : public ::testing::TestWithParam<ExamineeCase> {};
 
 TEST_P(ExamineeRows, OptionalRowsCloseUp) {
@@ -156,6 +160,8 @@ struct FiguresCase {
     QString verdict;
     QStringList values;  // questions, answered, unanswered, needed, correct, incorrect
 };
+
+void PrintTo(const FiguresCase& c, std::ostream* os) { *os << c.name; }
 
 class FiguresRows : public ::testing::TestWithParam<FiguresCase> {};
 
@@ -268,6 +274,8 @@ struct SheetCase {
     double zoom;
     int ruleWidth;
 };
+
+void PrintTo(const SheetCase& c, std::ostream* os) { *os << "zoom " << c.zoom; }
 
 class SheetRows : public ::testing::TestWithParam<SheetCase> {};
 
