@@ -1,8 +1,8 @@
-#include <ostream>
 #include "recordingsurface.h"
 #include "report.h"
 #include "reportstate.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 using namespace calvex;
