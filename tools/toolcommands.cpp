@@ -42,6 +42,19 @@ QString unreadable(const QString& path) {
     return QString();
 }
 
+// The catalogue keeps name and code in fixed-width fields and drops their
+// trailing blanks when it lists them; a quoted value can end in blanks.
+QString catalogueLine(const CatalogueValues& v) {
+    auto trimmedRight = [](const QString& text) {
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        return text.left(end);
+    };
+    return trimmedRight(v.TestName) + QStringLiteral(" (") + trimmedRight(v.TestCode) +
+           QLatin1Char(')');
+}
+
 bool keyMissing(const QString& section, const QString& key, const QString& file) {
     return GetPrivateProfileString(section, key, QStringLiteral("*"), StationCapacity, file) ==
                QLatin1String("*") &&
@@ -122,7 +135,7 @@ void printText(const QString& file, const std::optional<CatalogueValues>& listed
                const QList<ShownQuestion>& questions, QTextStream& out) {
     out << "File: " << file << '\n';
     if (listed)
-        out << "Catalogue: " << listed->TestName << " (" << listed->TestCode << ")\n";
+        out << "Catalogue: " << catalogueLine(*listed) << '\n';
     else
         out << "Catalogue: " << whyNot << '\n';
     out << "TestName: " << general.TestName << '\n'
@@ -154,9 +167,7 @@ void printJson(const std::optional<CatalogueValues>& listed, const CatalogueValu
                const QList<ShownQuestion>& questions, QTextStream& out) {
     QJsonObject root;
     root.insert(QStringLiteral("catalogue"),
-                listed ? QJsonValue(listed->TestName + QStringLiteral(" (") + listed->TestCode +
-                                    QStringLiteral(")"))
-                       : QJsonValue(QJsonValue::Null));
+                listed ? QJsonValue(catalogueLine(*listed)) : QJsonValue(QJsonValue::Null));
     root.insert(QStringLiteral("TestName"), general.TestName);
     root.insert(QStringLiteral("TestCode"), general.TestCode);
     root.insert(QStringLiteral("QuestionCount"), general.QuestionCount);

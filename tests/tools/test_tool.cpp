@@ -217,6 +217,22 @@ TEST(Tool, ShowTestTheCatalogueSkips) {
     EXPECT_TRUE(r.out.contains("Catalogue: not listed: no TestName in [General]")) << r.out.toStdString();
 }
 
+TEST(Tool, CatalogueLineDropsTrailingBlanksLikeTheStation) {
+    // Quotes keep blanks at the end of a value; the first 10 characters of
+    // the code can end in blanks too.
+    TestFolder dir;
+    const QString file = dir.writeCp1250(
+        "b.tst", "[General]\nTestName=\"Ime  \"\nTestCode=AB-1      XYZ\nQuestionCount=0\n");
+    ToolRun r = run({"show", file, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(root["catalogue"].toString(), "Ime (AB-1)");
+    EXPECT_EQ(root["TestName"].toString(), "Ime  ");
+    EXPECT_EQ(root["TestCode"].toString(), "AB-1      ");
+    r = run({"show", file});
+    EXPECT_TRUE(r.out.contains("Catalogue: Ime (AB-1)\n")) << r.out.toStdString();
+}
+
 TEST(Tool, ImgInfoLines) {
     TestFolder dir;
     QByteArray bmp("BM");
