@@ -1,6 +1,7 @@
 #include "imginfo.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <cstring>
@@ -34,6 +35,9 @@ void clsImgInfo::ReadImageInfo(const QString& sFileName) {
     imageType_ = 0;
     height_ = 0;
     width_ = 0;
+    // Only regular files: opening a FIFO would wait for a writer forever.
+    if (!QFileInfo(sFileName).isFile())
+        return;
     QFile f(sFileName);
     if (!f.open(QIODevice::ReadOnly))
         return;

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <initializer_list>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -233,5 +239,17 @@ TEST(ImgInfo, ReadsFilesAndResetsBetweenReads) {
     img.ReadImageInfo(dir.path());  // a folder reads as nothing
     EXPECT_EQ(img.ImageType(), 0);
 }
+
+#ifdef Q_OS_UNIX
+TEST(ImgInfo, FifoUnderAPictureNameDoesNotHang) {
+    TestFolder dir;
+    const QString path = dir.filePath("pipe.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    clsImgInfo img;
+    img.ReadImageInfo(path);
+    EXPECT_EQ(img.ImageType(), 0);
+    EXPECT_EQ(img.Width(), 0);
+}
+#endif
 
 }  // namespace
