@@ -162,6 +162,16 @@ IniIndex* IniCache::acquire(const QString& path) {
     return index;
 }
 
+// The first keep characters of text, one fewer when the cut would split a
+// surrogate pair (UTF-8 files can hold characters beyond 16 bits).
+QString cutTo(const QString& text, qsizetype keep) {
+    if (text.size() <= keep)
+        return text;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
+        --keep;
+    return text.left(keep);
+}
+
 }  // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key,
@@ -181,8 +191,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
     IniIndex* index = c.acquire(path);
     const IniIndex::Entry* entry = index ? index->find(foldedSection, foldedKey) : nullptr;
     if (!entry || !entry->hasValue)
-        return defaultValue.left(keep);
-    return entry->value.left(keep);
+        return cutTo(defaultValue, keep);
+    return cutTo(entry->value, keep);
 }
 
 QString RemoveNulls(const QString& str) {

@@ -50,6 +50,15 @@ QString headerName(const QString& line) {
     return name;
 }
 
+// The reader never splits a surrogate pair when it cuts a value.
+QString cut(const QString& text, int capacity) {
+    qsizetype keep = capacity - 1;
+    if (text.size() > keep && keep > 0 && text.at(keep - 1).isHighSurrogate() &&
+        text.at(keep).isLowSurrogate())
+        --keep;
+    return text.left(keep);
+}
+
 QString referenceRead(const QStringList& lines, const QString& section, const QString& key,
                       const QString& def, int capacity) {
     if (capacity <= 1)
@@ -73,14 +82,14 @@ QString referenceRead(const QStringList& lines, const QString& section, const QS
         if (name.isEmpty() || name.toCaseFolded() != wantKey)
             continue;
         if (eq < 0)
-            return def.left(capacity - 1);
+            return cut(def, capacity);
         QString value = TrimBlanks(t.mid(eq + 1));
         if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
             value.back() == value.front())
             value = value.mid(1, value.size() - 2);
-        return value.left(capacity - 1);
+        return cut(value, capacity);
     }
-    return def.left(capacity - 1);
+    return cut(def, capacity);
 }
 
 // In memory when the system offers it: thousands of rewrites a second.

@@ -150,6 +150,16 @@ TEST_F(IniReadTest, Utf8FileWithByteOrderMark) {
               fromCp1250(QString::fromUtf8("Ćirilica: Тест 中文").toUtf8()));
 }
 
+TEST_F(IniReadTest, CutNeverSplitsACharacterBeyond16Bits) {
+    // U+1F600 takes two UTF-16 units; a cut between them would leave half a
+    // character that turns into "?" when the editor saves the text again.
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString path = folder.write("smile.ini", "\xEF\xBB\xBF[G]\nA=ab" + smile.toUtf8() + "c\n");
+    EXPECT_EQ(GetPrivateProfileString("G", "A", "*", 4, path), "ab");
+    EXPECT_EQ(GetPrivateProfileString("G", "A", "*", 5, path), "ab" + smile);
+    EXPECT_EQ(GetPrivateProfileString("G", "none", "x" + smile, 3, path), "x");
+}
+
 TEST_F(IniReadTest, BackslashesAndCaseOfThePath) {
     folder.writeCp1250("Tests/Quiz.TST", "[General]\nTestName=Quiz\n");
     QString stored = folder.path() + "\\tests\\quiz.tst";
