@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "ini.h"
+#include "paths.h"
 #include "savefile.h"
 #include "textutil.h"
 
@@ -168,8 +169,10 @@ QString PictureReference(const QString& testFileName, const QString& pictureFile
 
 bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error) {
     *doc = TestDocument();
-    QFile probe(testFile);
-    if (!QFileInfo(testFile).isFile() || !probe.open(QIODevice::ReadOnly)) {
+    // The same file the reads below find: either separator, any case.
+    const QString resolved = ResolvePath(testFile);
+    QFile probe(resolved);
+    if (!QFileInfo(resolved).isFile() || !probe.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("Cannot open %1").arg(testFile);
         return false;

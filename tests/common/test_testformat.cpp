@@ -473,6 +473,17 @@ TEST(ReadTestDocument, MissingFileAndFileWithoutTest) {
     EXPECT_EQ(doc, TestDocument());
 }
 
+TEST(ReadTestDocument, StoredPathWithBackslashesAndOtherCase) {
+    TestFolder dir;
+    dir.writeCp1250("Tests/Quiz.TST", general("TestName=Kviz\nQuestionCount=1") + "[Q1]\nA1=da\n");
+    TestDocument doc;
+    QString error;
+    ASSERT_TRUE(ReadTestDocument(dir.path() + "\\tests\\quiz.tst", &doc, &error)) << error.toStdString();
+    EXPECT_EQ(doc.TestName, "Kviz");
+    ASSERT_EQ(doc.Questions.size(), 1);
+    EXPECT_EQ(doc.Questions[0].Answers[0], "da");
+}
+
 TEST(ReadTestDocument, EditorReadsUpTo1024AndKeepsOddTypes) {
     TestFolder dir;
     const QString file = dir.writeCp1250(
