@@ -106,6 +106,13 @@ const NumberCase kNumbers[] = {
     {"- 3", -3},
     {"--3", 0},
     {"-", 0},
+    {"+", 0},
+    {"-.5", -0.5},
+    {"1.e2", 100},
+    {"&H", 0},
+    {"& h 1f", 31},
+    {"&HFFFF", 65535},  // unsigned, not -1
+    {"-&H10", 0},
     {".", 0},
     {"*", 0},
     {"", 0},
@@ -179,6 +186,8 @@ TEST(Conversion, ThirtyTwoBitRangeAndOverflow) {
     EXPECT_EQ(ToInt32(2147483647.5), std::nullopt);
     EXPECT_EQ(ToInt32(-2147483648.0), qint32(-2147483647 - 1));
     EXPECT_EQ(ToInt32(-2147483649.0), std::nullopt);
+    EXPECT_EQ(ToInt32(-2147483648.5), qint32(-2147483647 - 1));  // even neighbour in range
+    EXPECT_EQ(ToInt32(-2147483649.5), std::nullopt);
     EXPECT_EQ(ToInt32(90.5), qint32(90));
     EXPECT_EQ(ToInt32(-std::numeric_limits<double>::infinity()), std::nullopt);
 }
