@@ -118,6 +118,12 @@ protected:
         // Marked on the window itself: the next dialog may reuse the address.
         if (!w || !w->isVisible() || w->property("driven").toBool())
             return;
+        // Arrow keys in an option group move only within the active window;
+        // on a busy machine the activation can come after the first look.
+        if (!w->isActiveWindow()) {
+            w->activateWindow();
+            return;
+        }
         w->setProperty("driven", true);
         seen << w->objectName();
         if (w->objectName() == "frmLogin")
