@@ -142,9 +142,17 @@ public:
     ~BusyPointer() { QApplication::restoreOverrideCursor(); }
 };
 
+// The printable area in twips, from the device's own pixels: Qt hands out
+// points rounded to whole numbers and inches to two decimals, which would put
+// the width's two readings out of step (1439 units to the inch on A4).
+QSizeF PrintableTwips(QPrinter& printer) {
+    const double dpi = printer.resolution() > 0 ? printer.resolution() : 1200;
+    return printer.pageRect(QPrinter::DevicePixel).size() * (1440.0 / dpi);
+}
+
 int UnitsPerInchOf(QPrinter& printer) {
-    const double twips = RoundHalfEven(printer.pageRect(QPrinter::Point).width() * 20.0);
-    const double inches = printer.pageRect(QPrinter::Inch).width();
+    const double twips = RoundHalfEven(PrintableTwips(printer).width());
+    const double inches = PrintableTwips(printer).width() / 1440.0;
     if (!(inches > 0))
         return 1440;
     const double units = RoundHalfEven(twips / inches);
@@ -153,8 +161,7 @@ int UnitsPerInchOf(QPrinter& printer) {
 
 }  // namespace
 
-bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
+int PreparePrinter(QPrinter& printer, const PrintTarget& target) {
     if (!target.printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString folder = QFileInfo(target.pdfPath).absolutePath();
@@ -167,16 +174,22 @@ bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidge
 
     const int unitsPerInch = UnitsPerInchOf(printer);
     printer.setCopyCount(3);
+    return unitsPerInch;
+}
+
+bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    const int unitsPerInch = PreparePrinter(printer, target);
 
     bool made = false;
     {
         BusyPointer busy;
         QPainter painter;
         if (painter.begin(&printer)) {
-            const QRectF area = printer.pageRect(QPrinter::Point);
+            const QSizeF area = PrintableTwips(printer);
             PainterSurface surface(painter);
             DrawResultsPage(surface, GatherReportData(state, QDate::currentDate()),
-                            PrintoutMapping(area.width() * 20.0, area.height() * 20.0, unitsPerInch));
+                            PrintoutMapping(area.width(), area.height(), unitsPerInch));
             made = painter.end();
         }
     }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace calvex {
@@ -66,6 +67,11 @@ PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
 // The user's own folder for files the station saves when it cannot use its
 // program folder: the same one the result log falls back to.
 QString UserDataFolder();
+
+// Sets a print run up: the PDF file for a PDF target, A4 portrait, three
+// copies. Returns the drawing units per inch, from two readings of the
+// printable width (1440).
+int PreparePrinter(QPrinter& printer, const PrintTarget& target);
 
 // One print run onto the target: A4 portrait, three copies, one page, busy
 // pointer while drawing. A PDF target is reported to the user with its path.

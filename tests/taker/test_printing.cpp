@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -129,6 +131,25 @@ TEST(PrintTargetTest, PrinterWhenInstalledElsePdfInTheProgramFolderOrTheFallback
     const PrintTarget toFallback = ChoosePrintTarget(false, state, now, fallback.path());
     EXPECT_EQ(QFileInfo(toFallback.pdfPath).absoluteFilePath(),
               QFileInfo(fallback.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
+}
+
+TEST(PrintSetup, A4PortraitThreeCopiesInTwips) {
+    TestFolder folder;
+    PrintTarget target;
+    target.printer = false;
+    target.pdfPath = folder.filePath(QStringLiteral("new/report.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));  // whatever was set before
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setCopyCount(1);
+
+    EXPECT_EQ(PreparePrinter(printer, target), 1440);
+    EXPECT_EQ(printer.copyCount(), 3);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), target.pdfPath);
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("new"))).isDir());
 }
 
 // ---- A real print run into a PDF ----
