@@ -126,6 +126,19 @@ TEST_F(PrintPrevTest, DraggingTheThumbMovesTheSheetAndShadowAtOnce) {
     hbar()->setSliderDown(false);
 }
 
+TEST_F(PrintPrevTest, ZoomAndScrollingLeaveTheFocusInTheView) {
+    auto* combo = get<QComboBox>("Combo1");
+    combo->setFocus();
+    zoom(3);
+    EXPECT_EQ(prev.focusWidget(), view());
+    combo->setFocus();
+    vbar()->setValue(500);
+    EXPECT_EQ(prev.focusWidget(), view());
+    combo->setFocus();
+    hbar()->setValue(500);
+    EXPECT_EQ(prev.focusWidget(), view());
+}
+
 TEST_F(PrintPrevTest, FourThirdsSizeScalesFontsAndRules) {
     zoom(2);
     EXPECT_EQ(prev.zoomDivisor(), 0.75);
