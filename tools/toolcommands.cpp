@@ -29,14 +29,15 @@ int fail(QTextStream& err, const QString& message) {
     return BadInput;
 }
 
-// Why a file cannot be read, or "" when it can.
+// Why a file cannot be read, or "" when it can. A name in another case, or
+// with "\" separators, is found as the readers find it.
 QString unreadable(const QString& path) {
-    const QFileInfo info(path);
+    const QFileInfo info(ResolvePath(path));
     if (!info.exists())
         return QStringLiteral("%1: no such file").arg(path);
     if (!info.isFile())
         return QStringLiteral("%1: not a file").arg(path);
-    QFile f(path);
+    QFile f(info.filePath());
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: cannot read: %2").arg(path, f.errorString());
     return QString();
@@ -248,7 +249,7 @@ int runImgInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
             continue;
         }
         clsImgInfo info;
-        info.ReadImageInfo(file);
+        info.ReadImageInfo(ResolvePath(file));
         out << file << '\t' << info.ImageType() << '\t' << info.Width() << '\t' << info.Height()
             << '\t' << int(info.Depth()) << '\n';
     }

@@ -233,6 +233,23 @@ TEST(Tool, CatalogueLineDropsTrailingBlanksLikeTheStation) {
     EXPECT_TRUE(r.out.contains("Catalogue: Ime (AB-1)\n")) << r.out.toStdString();
 }
 
+TEST(Tool, NamesInAnotherCaseAreFoundAsTheReadersFindThem) {
+    TestFolder dir;
+    dir.writeCp1250("Tests/Kviz.TST", "[General]\nTestName=Kviz\nQuestionCount=0\n");
+    QByteArray gif("GIF89a");
+    gif += QByteArray("\x20\x01\x10\x00\xF7", 5);
+    dir.write("Slike/Mapa.GIF", gif);
+    ToolRun r = run({"ini", dir.path() + "\\tests\\kviz.tst", "General", "TestName"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Kviz\n");
+    r = run({"show", dir.filePath("tests/kviz.tst"), "--json"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QString picture = dir.filePath("slike/mapa.gif");
+    r = run({"imginfo", picture});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, picture + "\t1\t288\t16\t8\n");
+}
+
 TEST(Tool, ImgInfoLines) {
     TestFolder dir;
     QByteArray bmp("BM");
