@@ -20,6 +20,22 @@ QString ResultFileStem(const QString& examineeName, const QDate& date, const QTi
             u == '<' || u == '>' || u == '|' || u == 127)
             c = QLatin1Char('_');
     }
+    // A file name holds at most 255 bytes, and the atomic write adds a
+    // suffix to it for its temporary file: a long name is cut so the result
+    // file can still be written.
+    constexpr int MaxNameBytes = 200;
+    int bytes = 0, keep = 0;
+    while (keep < name.size()) {
+        const bool pair = name.at(keep).isHighSurrogate() && keep + 1 < name.size() &&
+                          name.at(keep + 1).isLowSurrogate();
+        const int width = pair ? 2 : 1;
+        const int size = name.mid(keep, width).toUtf8().size();
+        if (bytes + size > MaxNameBytes)
+            break;
+        bytes += size;
+        keep += width;
+    }
+    name.truncate(keep);
     return name + QLatin1Char(' ') + date.toString(QStringLiteral("MMddyy")) + QLatin1Char(' ') +
            time.toString(QStringLiteral("HHmmss"));
 }

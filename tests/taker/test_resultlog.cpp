@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace calvex;
 
@@ -84,6 +85,24 @@ TEST_F(LogCase, SeparatorsInTheNameStayInTheProgramFolder) {
     EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("a_b_c_d 010224 230405.log")));
     EXPECT_EQ(folder.read(QStringLiteral("a_b_c_d 010224 230405.log")), QByteArray("x\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(LogCase, VeryLongNameIsCutSoTheLogIsStillWritten) {
+    // 150 two-byte letters and a four-byte character at the cut: too long
+    // for one file name whole.
+    state.examinee.Name = QString(99, QChar(0x0161)) + QString::fromUtf8("\xF0\x9F\x98\x80") +
+                          QString(150, QChar(0x0107));
+    const QString path = CreateLog(state, QStringLiteral("x"), QDate(2024, 1, 2), QTime(1, 2, 3),
+                                   fallback.path());
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+    // Cut before the character that no longer fits, never inside it.
+    EXPECT_EQ(QFileInfo(path).fileName(),
+              QString(99, QChar(0x0161)) + QStringLiteral(" 010224 010203.log"));
+    EXPECT_LE(QFileInfo(path).fileName().toUtf8().size(), 255 - 7);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(ResultFileStem(QStringLiteral("Ana"), QDate(2024, 1, 2), QTime(1, 2, 3)),
+              QStringLiteral("Ana 010224 010203"));
 }
 
 TEST_F(LogCase, SameNameAndSecondReplacesTheOldLog) {
