@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QImage>
+#include <QMap>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -218,6 +219,52 @@ TEST_F(PdfPrint, OneA4PageWithEveryRowAndTheUserIsTold) {
         if (at >= 0)
             from = at + row.size();
     }
+}
+
+// Where the words land on the page, in points from the paper's corner: the
+// rows' twips (20 to the point) from the printable corner.
+TEST_F(PdfPrint, RowsLandAtTheirTwipsOnThePage) {
+    const StationState state = ReportState(folder);
+    PrintTarget target;
+    target.printer = false;
+    target.pdfPath = folder.filePath(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
+    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), target.pdfPath, QStringLiteral("-")});
+    ASSERT_FALSE(boxes.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    QMap<QString, QRectF> at;  // first word of each text: left, top, right
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const auto m = it.next();
+        if (!at.contains(m.captured(4)))
+            at.insert(m.captured(4), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(2).toDouble())));
+    }
+    ASSERT_TRUE(at.contains(QStringLiteral("Calvex")));
+    // The printable corner: the header stands at 1080, 1080.
+    const QPointF origin = at[QStringLiteral("Calvex")].topLeft() - QPointF(54, 54);
+    EXPECT_GE(origin.x(), 0);
+    EXPECT_LT(origin.x(), 36);
+    const struct {
+        const char* word;
+        double x, y;  // twips from the printable corner; x < 0: not checked
+    } rows[] = {
+        {"Ispit:", 1080, 2880}, {"Datum:", 1080, 2880 + 2 * 230}, {"Ukupno", 1800, 8640},
+        {"Netačno:", 1800, 8640 + 5 * 230}, {"Ispitivač", 1080, 11520}, {"POLOŽIO", -1, 7200},
+    };
+    for (const auto& r : rows) {
+        const QString key = QString::fromUtf8(r.word);
+        ASSERT_TRUE(at.contains(key)) << r.word;
+        const QPointF p = at[key].topLeft() - origin;
+        if (r.x >= 0)
+            EXPECT_NEAR(p.x() * 20, r.x, 1) << r.word;
+        // Arial 10 pt measures 230 twips a line; allow a twip either way.
+        EXPECT_NEAR(p.y() * 20, r.y, 2) << r.word;
+    }
+    // Values end at W - 1800 and the right caption at W - 1080: 720 twips apart.
+    ASSERT_TRUE(at.contains(QStringLiteral("Ispitanik")));
+    ASSERT_TRUE(at.contains(QStringLiteral("10")));
+    EXPECT_NEAR((at[QStringLiteral("Ispitanik")].right() - at[QStringLiteral("10")].right()) * 20, 720, 10);
 }
 
 TEST_F(PdfPrint, AFileThatCannotBeWrittenIsReportedNotClaimed) {
