@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,6 +133,8 @@ TEST_F(QuestionWindow, MissingAnswerSlotIsHiddenButAdvancesTheRunningTop) {
         EXPECT_GT(answer(i)->height(), 0) << i;
         y += answer(i)->height() + 1;
     }
+    // A hidden slot still takes one line, as much as a one-line answer.
+    EXPECT_EQ(answer(2)->height(), answer(0)->height());
 
     opt(3)->click();
     click("cmdNext");
@@ -255,13 +258,42 @@ TEST_F(QuestionWindow, PictureViewRangesAndScrolling) {
     v->setValue(990);
     EXPECT_EQ(get<QWidget>("Picture3")->pos(), QPoint(-Px(1500), -Px(990)));
 
-    // The buttons stay usable; moving keeps the picture view open.
+    // The buttons stay usable; moving keeps the picture view open, now
+    // with the empty picture of a question that has none.
+    auto* picture3 = get<QLabel>("Picture3");
+    EXPECT_FALSE(picture3->pixmap().isNull());
     click("cmdNext");
     EXPECT_TRUE(get<QWidget>("picP")->isVisible());
+    EXPECT_TRUE(picture3->pixmap().isNull());
     click("lblGoBack");
     EXPECT_TRUE(get<QWidget>("PicQ")->isVisible());
     EXPECT_FALSE(get<QWidget>("picP")->isVisible());
     EXPECT_FALSE(get<QWidget>("lblViewPicture")->isVisible());
+
+    // Back at the picture: neither moving nor closing reset the positions.
+    click("cmdPrev");
+    EXPECT_FALSE(picture3->pixmap().isNull());
+    click("lblViewPicture");
+    EXPECT_EQ(h->value(), 1500);
+    EXPECT_EQ(v->value(), 990);
+    EXPECT_EQ(picture3->pos(), QPoint(-Px(1500), -Px(990)));
+}
+
+TEST_F(QuestionWindow, PictureThatCannotBeLoadedKeepsTheLinkAndThePreviousPicture) {
+    session.folder.writeCp1250(
+        "tests/probni.tst",
+        sessiontest::TestFileText({{"Question=a", "A1=x", "Picture=\\probni_files\\dobra.bmp"},
+                                   {"Question=b", "A1=x", "Picture=\\probni_files\\losa.bmp"}}));
+    sessiontest::WritePicture(session.folder, "tests/probni_files/dobra.bmp", 40, 30);
+    session.folder.write("tests/probni_files/losa.bmp", "no picture here");
+    session.test().QuestionCount = 2;
+    session.test().AskedCount = 2;
+    open();
+    auto* picture3 = get<QLabel>("Picture3");
+    ASSERT_FALSE(picture3->pixmap().isNull());
+    click("cmdNext");
+    EXPECT_TRUE(get<QWidget>("lblViewPicture")->isVisible());
+    EXPECT_EQ(picture3->pixmap().size(), QSize(40, 30));
 }
 
 TEST_F(QuestionWindow, SmallPictureLeavesBothScrollBarsDisabled) {
@@ -379,6 +411,31 @@ TEST_F(QuestionWindow, SixtySecondLimitEndsAtTheSixtiethTickShowingOneMinute) {
     EXPECT_EQ(Prompts::shown()[1].text, QStringLiteral("Vreme je isteklo!"));
     tick();  // no tick acts after the end
     EXPECT_EQ(session.state.ElapsedSeconds, 60);
+}
+
+TEST_F(QuestionWindow, TimeUpMessageComesWithTheTimerStoppedAndBeforeTheJudging) {
+    session.state.TimeLimitSeconds = 1;
+    open();
+    opt(1)->click();
+    Prompts::setTestMode(false);  // a real message box, answered below
+    bool seen = false, timerStopped = false, answerStored = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = QApplication::activeModalWidget();
+        seen = box && box != window.get();
+        timerStopped = !get<QTimer>("Timer1")->isActive();
+        answerStored = !session.state.QuestionsArray[0].Answer.isEmpty();
+        if (box)
+            box->close();
+    });
+    get<QTimer>("Timer1")->start();  // as it runs from the load
+    tick();
+    Prompts::setTestMode(true);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(timerStopped);
+    EXPECT_FALSE(answerStored);
+    EXPECT_EQ(session.state.QuestionsArray[0].Answer, QStringLiteral("2"));
+    EXPECT_EQ(session.state.QuestionsArray[0].Verdict, 1);
+    EXPECT_TRUE(window->testEnded());
 }
 
 TEST_F(QuestionWindow, ZeroLimitEndsAtTheFirstTick) {
