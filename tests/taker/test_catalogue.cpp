@@ -83,12 +83,15 @@ TEST(Catalogue, FilesWithoutATestNameAreSkippedAndNumberingCloses) {
     kit.test("tests/a.tst", "Prvi", "5");
     kit.test("tests/b.tst", QString(), "5");  // no TestName line
     kit.test("tests/c.tst", "*", "5");        // exactly "*"
+    kit.test("tests/c1.tst", "\"*\"", "5");   // the reader takes the quotes off
+    kit.test("tests/c2.tst", "  *  ", "5");   // and the blanks
+    kit.test("tests/c3.tst", "**", "5");      // only a lone "*" means no test
     kit.folder.write("tests/d.tst", QByteArray("\x00\xff garbage \r\n[General\r\n", 22));
     kit.folder.write("tests/e.tst", "");
     kit.test("tests/f.tst", "", "5");  // empty name is still a test
     kit.test("tests/g.tst", "Drugi", "5");
     const QVector<TestInfo> c = ScanCatalogue(kit.folder.path());
-    EXPECT_EQ(names(c), (QStringList{"Prvi (T-1)", " (T-1)", "Drugi (T-1)"}));
+    EXPECT_EQ(names(c), (QStringList{"Prvi (T-1)", "** (T-1)", " (T-1)", "Drugi (T-1)"}));
 }
 
 TEST(Catalogue, ValuesBeyondSixteenBitsReadAsZeroAndTheScanGoesOn) {
