@@ -44,8 +44,11 @@ void ApplyLanguage(QWidget* window, const QString& languageFile) {
             GetIniSetting(QStringLiteral("Language"), QString::number(key), languageFile);
         if (text.isEmpty())
             continue;
-        if (auto* label = qobject_cast<QLabel*>(w))
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            // Shown as written: "<...>" in a caption is not markup.
+            label->setTextFormat(Qt::PlainText);
             label->setText(text);
+        }
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
             button->setText(text);
     }

@@ -203,6 +203,7 @@ TEST_F(Login, LanguageFileReplacesCaptions) {
         "1000=Podaci o kandidatu\n"
         "1001=  Ime  \n"           // blanks stripped
         "1002=\"Mesto\"\n"         // quotes stripped
+        "1003=<i>Telefon</i>\n"     // shown as written, not as markup
         "1008='Ženski'\n"
         "2002=Izlaz\n"
         "2003=\n");                // empty: the built-in text stays
@@ -210,6 +211,8 @@ TEST_F(Login, LanguageFileReplacesCaptions) {
     EXPECT_EQ(form->findChild<QLabel*>("Label2")->text(), "Podaci o kandidatu");
     EXPECT_EQ(form->findChild<QLabel*>("Label1_0")->text(), "Ime");
     EXPECT_EQ(form->findChild<QLabel*>("Label1_1")->text(), "Mesto");
+    auto* phone = form->findChild<QLabel*>("Label1_3");
+    EXPECT_GE(phone->sizeHint().width(), phone->fontMetrics().horizontalAdvance(phone->text()));
     EXPECT_EQ(option(1)->text(), QString::fromUtf8("Ženski"));
     EXPECT_EQ(button("Command1")->text(), "Izlaz");
     EXPECT_EQ(button("cmdOk")->text(), "Dalje >");
