@@ -92,7 +92,7 @@ frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock
 frmFinal::~frmFinal() = default;
 
 void frmFinal::buildControls() {
-    AddHeadingBar(this, QStringLiteral("Rezultati ispita"), 1060);
+    AddHeadingBar(this, QStringLiteral("Rezultati ispita"), 1060, 5055, 4695);
 
     const struct {
         int index, y, key;

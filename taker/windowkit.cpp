@@ -101,11 +101,13 @@ void StandardWindowSetup(QWidget* window, const QString& languageFile, bool topm
         CentreOnScreen(window);
 }
 
-QLabel* AddHeadingBar(QWidget* window, const QString& text, int key) {
+QLabel* AddHeadingBar(QWidget* window, const QString& text, int key, int bandWidthTwips,
+                      int labelWidthTwips) {
     auto* band = new QFrame(window);
     band->setObjectName(QStringLiteral("Shape3"));
     const int right = window->width();
-    band->setGeometry(Px(120), Px(120), right - Px(120), Px(315));
+    band->setGeometry(Px(120), Px(120), bandWidthTwips > 0 ? Px(bandWidthTwips) : right - Px(120),
+                      Px(315));
     band->setAutoFillBackground(true);
     QPalette bp = band->palette();
     bp.setColor(QPalette::Window, window->palette().color(QPalette::Active, QPalette::Highlight));
@@ -114,7 +116,9 @@ QLabel* AddHeadingBar(QWidget* window, const QString& text, int key) {
     auto* label = new QLabel(text, window);
     label->setObjectName(QStringLiteral("Label2"));
     SetTag(label, key);
-    label->setGeometry(Px(195), Px(150), right - Px(195) - Px(120), Px(255));
+    label->setGeometry(Px(195), Px(150),
+                       labelWidthTwips > 0 ? Px(labelWidthTwips) : right - Px(195) - Px(120),
+                       Px(255));
     label->setFont(StationFont(9.75, true));
     QPalette lp = label->palette();
     lp.setColor(QPalette::WindowText,

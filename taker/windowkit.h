@@ -38,8 +38,11 @@ void StandardWindowSetup(QWidget* window, const QString& languageFile, bool topm
 
 // The heading drawn inside the window: a band in the active-title colour
 // (Shape3) from 120,120 to the right edge, 315 high, and a bold 9.75 pt label
-// (Label2) at 195,150 in the title-text colour. Returns the label.
-QLabel* AddHeadingBar(QWidget* window, const QString& text, int key);
+// (Label2) at 195,150 in the title-text colour. A window that gives the
+// band's and the label's widths (twips) passes them; 0 means to the right edge.
+// Returns the label.
+QLabel* AddHeadingBar(QWidget* window, const QString& text, int key, int bandWidthTwips = 0,
+                      int labelWidthTwips = 0);
 
 // Font of the given face and size with the Central European texts in mind.
 QFont StationFont(double pointSize, bool bold = false, bool underline = false);

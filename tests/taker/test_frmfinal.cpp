@@ -104,6 +104,17 @@ TEST_F(ResultsWindow, FiguresBarsAndVerdictLine) {
     }
 }
 
+// The results window's heading band stops short of its border, unlike the
+// other dialogs' bands, which run to the right edge.
+TEST_F(ResultsWindow, HeadingBandAndLabelKeepTheirWidths) {
+    verdicts(1, 1, 0, 50);
+    open();
+    auto* band = window->findChild<QWidget*>(QStringLiteral("Shape3"));
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->geometry(), TwRect(120, 120, 5055, 315));
+    EXPECT_EQ(label("Label2")->geometry(), TwRect(195, 150, 4695, 255));
+}
+
 TEST_F(ResultsWindow, LoadDropsTopmostAndWritesTheLogBeforeShowing) {
     verdicts(10, 7, 2, 70);
     open();
