@@ -149,12 +149,28 @@ std::array<bool, 9> CorrectMoreAnswers(const QString& ca) {
     return correct;
 }
 
+QString CatalogueLine(const QString& testName, const QString& testCode) {
+    auto trimmedRight = [](const QString& text) {
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        return text.left(end);
+    };
+    return trimmedRight(testName) + QStringLiteral(" (") + trimmedRight(testCode) +
+           QLatin1Char(')');
+}
+
 // ---- Pictures -----------------------------------------------------------------
 
 QString PicturePath(const QString& testFile, const QString& pictureValue) {
     if (pictureValue.isEmpty())
         return QString();
     return ExtractFilePath(testFile) + pictureValue.mid(1);
+}
+
+QString ResolvePicturePath(const QString& testFile, const QString& pictureValue) {
+    const QString stored = PicturePath(testFile, pictureValue);
+    return stored.isEmpty() ? QString() : ResolvePath(stored);
 }
 
 QString PictureFolderName(const QString& testFileName) {

@@ -28,6 +28,10 @@ std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile,
 // is missing), so a file the catalogue skips can still be inspected.
 CatalogueValues ReadGeneralValues(const QString& testFile);
 
+// The catalogue's text for a test: name, " (", code, ")", each without the
+// trailing blanks a quoted value may keep.
+QString CatalogueLine(const QString& testName, const QString& testCode);
+
 // The values one question display and judgement read, station capacity.
 struct QuestionValues {
     QString Question;
@@ -58,6 +62,10 @@ std::array<bool, 9> CorrectMoreAnswers(const QString& ca);  // index 1..8
 // Folder of testFile followed by the value without its first character;
 // "" for an empty value. The result is in stored form (may hold "\").
 QString PicturePath(const QString& testFile, const QString& pictureValue);
+
+// PicturePath resolved to a native path on disk (case-insensitive where the
+// exact name is missing); "" for an empty value. The file may not exist.
+QString ResolvePicturePath(const QString& testFile, const QString& pictureValue);
 
 // The picture folder name for a test file name: base name + "_files".
 QString PictureFolderName(const QString& testFileName);

@@ -75,18 +75,8 @@ QVector<TestInfo> ScanCatalogue(const QString& programFolder) {
     return catalogue;
 }
 
-namespace {
-QString trimmedRight(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-}  // namespace
-
 QString CatalogueItemText(const TestInfo& entry) {
-    return trimmedRight(entry.TestName) + QStringLiteral(" (") + trimmedRight(entry.TestCode) +
-           QLatin1Char(')');
+    return CatalogueLine(entry.TestName, entry.TestCode);
 }
 
 }  // namespace calvex

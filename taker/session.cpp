@@ -1,7 +1,6 @@
 #include "session.h"
 
 #include "elapsedclock.h"
-#include "paths.h"
 #include "testformat.h"
 #include "textutil.h"
 
@@ -89,7 +88,7 @@ QuestionDisplay DescribeQuestion(const StationState& state) {
         d.Type = v.Type;
         d.Answers = v.Answers;
         if (!v.Picture.isEmpty()) {
-            const QString path = ResolvePath(PicturePath(test->FilePath, v.Picture));
+            const QString path = ResolvePicturePath(test->FilePath, v.Picture);
             if (QFileInfo(path).isFile())
                 d.PicturePath = path;
         }

@@ -43,19 +43,6 @@ QString unreadable(const QString& path) {
     return QString();
 }
 
-// The catalogue keeps name and code in fixed-width fields and drops their
-// trailing blanks when it lists them; a quoted value can end in blanks.
-QString catalogueLine(const CatalogueValues& v) {
-    auto trimmedRight = [](const QString& text) {
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-            --end;
-        return text.left(end);
-    };
-    return trimmedRight(v.TestName) + QStringLiteral(" (") + trimmedRight(v.TestCode) +
-           QLatin1Char(')');
-}
-
 bool keyMissing(const QString& section, const QString& key, const QString& file) {
     return GetPrivateProfileString(section, key, QStringLiteral("*"), StationCapacity, file) ==
                QLatin1String("*") &&
@@ -125,7 +112,7 @@ ShownQuestion showQuestion(const QString& file, int k) {
         }
     }
     if (!q.values.Picture.isEmpty()) {
-        q.picture = ResolvePath(NativePath(PicturePath(file, q.values.Picture)));
+        q.picture = ResolvePicturePath(file, q.values.Picture);
         q.picturePresent = QFileInfo(q.picture).isFile();
     }
     return q;
@@ -136,7 +123,7 @@ void printText(const QString& file, const std::optional<CatalogueValues>& listed
                const QList<ShownQuestion>& questions, QTextStream& out) {
     out << "File: " << file << '\n';
     if (listed)
-        out << "Catalogue: " << catalogueLine(*listed) << '\n';
+        out << "Catalogue: " << CatalogueLine(listed->TestName, listed->TestCode) << '\n';
     else
         out << "Catalogue: " << whyNot << '\n';
     out << "TestName: " << general.TestName << '\n'
@@ -168,7 +155,7 @@ void printJson(const std::optional<CatalogueValues>& listed, const CatalogueValu
                const QList<ShownQuestion>& questions, QTextStream& out) {
     QJsonObject root;
     root.insert(QStringLiteral("catalogue"),
-                listed ? QJsonValue(catalogueLine(*listed)) : QJsonValue(QJsonValue::Null));
+                listed ? QJsonValue(CatalogueLine(listed->TestName, listed->TestCode)) : QJsonValue(QJsonValue::Null));
     root.insert(QStringLiteral("TestName"), general.TestName);
     root.insert(QStringLiteral("TestCode"), general.TestCode);
     root.insert(QStringLiteral("QuestionCount"), general.QuestionCount);
