@@ -127,7 +127,6 @@ QLabel* icon(QWidget* parent, const char* name, QPoint at, QStyle::StandardPixma
     return l;
 }
 
-int twips(int pixels) { return pixels * TwipsPerPixel; }
 
 // Captions are sized for the narrow face the buttons were designed with; a
 // wider one gets a smaller size rather than a cut-off caption.
@@ -347,7 +346,7 @@ void frmTest::GetQuestion() {
         if (h <= 0)
             h = l->fontMetrics().height();
         l->setGeometry(Px(480), Px(y), Px(AnswerLabelWidth), h);
-        y += twips(h) + 15;
+        y += Tw(h) + 15;
     }
 
     for (int i = 0; i < 8; ++i) {
@@ -438,8 +437,8 @@ void frmTest::closePicture() {
 }
 
 void frmTest::AdjustScrollBars() {
-    const QSize picture(twips(picture3_->width()), twips(picture3_->height()));
-    const QSize viewport(twips(picture2_->width()), twips(picture2_->height()));
+    const QSize picture(Tw(picture3_->width()), Tw(picture3_->height()));
+    const QSize viewport(Tw(picture2_->width()), Tw(picture2_->height()));
     ScrollRanges previous;
     previous.HorizontalMax = hMax_;
     previous.VerticalMax = vMax_;

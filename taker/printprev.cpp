@@ -29,8 +29,6 @@ constexpr int ShadowOffset = 60;
 // Screen resolution the sheet's picture is drawn at: 15 twips to the pixel.
 constexpr int SheetDotsPerMeter = 3780;  // 96 dpi
 
-int Tw(int pixels) { return pixels * TwipsPerPixel; }
-
 void Fill(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();

@@ -21,6 +21,8 @@ namespace calvex {
 
 int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
 
+int Tw(int pixels) { return pixels * TwipsPerPixel; }
+
 QRect TwRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }

@@ -13,6 +13,7 @@ namespace calvex {
 // Window sizes are given in twips; 15 twips make one device-independent pixel.
 inline constexpr int TwipsPerPixel = 15;
 int Px(double twips);
+int Tw(int pixels);  // pixels back to twips
 QRect TwRect(int left, int top, int width, int height);
 
 // The language key of a control (its tag). ApplyLanguage looks for it.
