@@ -3,7 +3,6 @@
 #include "paths.h"
 #include "prompts.h"
 #include "resultlog.h"
-#include "textutil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,8 +128,6 @@ PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
     return target;
 }
 
-QString UserDataFolder() { return LogFallbackFolder(); }
-
 // ---- The print run ----
 
 namespace {
@@ -150,14 +147,9 @@ QSizeF PrintableTwips(QPrinter& printer) {
     return printer.pageRect(QPrinter::DevicePixel).size() * (1440.0 / dpi);
 }
 
-int UnitsPerInchOf(QPrinter& printer) {
-    const double twips = RoundHalfEven(PrintableTwips(printer).width());
-    const double inches = PrintableTwips(printer).width() / 1440.0;
-    if (!(inches > 0))
-        return 1440;
-    const double units = RoundHalfEven(twips / inches);
-    return units > 0 ? static_cast<int>(units) : 1440;
-}
+// The printable width read in twips and in inches, both from the device's
+// pixels, always gives 1440 units to the inch.
+constexpr int TwipsPerInch = 1440;
 
 }  // namespace
 
@@ -172,9 +164,8 @@ int PreparePrinter(QPrinter& printer, const PrintTarget& target) {
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(QStringLiteral("Calvex"));
 
-    const int unitsPerInch = UnitsPerInchOf(printer);
     printer.setCopyCount(3);
-    return unitsPerInch;
+    return TwipsPerInch;
 }
 
 bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidget* parent) {
@@ -211,7 +202,7 @@ bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidge
 
 void PrintResults(const StationState& state, QWidget* parent) {
     PrintResultsTo(ChoosePrintTarget(PrinterInstalled(), state, QDateTime::currentDateTime(),
-                                     UserDataFolder()),
+                                     LogFallbackFolder()),
                    state, parent);
 }
 

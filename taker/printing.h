@@ -64,13 +64,9 @@ QString ReportPdfName(const StationState& state, const QDateTime& now);
 PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
                               const QDateTime& now, const QString& fallbackFolder);
 
-// The user's own folder for files the station saves when it cannot use its
-// program folder: the same one the result log falls back to.
-QString UserDataFolder();
-
 // Sets a print run up: the PDF file for a PDF target, A4 portrait, three
-// copies. Returns the drawing units per inch, from two readings of the
-// printable width (1440).
+// copies. Returns the drawing units per inch: the page is drawn in twips,
+// so 1440.
 int PreparePrinter(QPrinter& printer, const PrintTarget& target);
 
 // One print run onto the target: A4 portrait, three copies, one page, busy
