@@ -7,7 +7,7 @@
 #include "results.h"
 #include "shell.h"
 #include "state.h"
-#include "windowkit.h"
+#include "stationwindow.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "shell.h"
 #include "state.h"
-#include "windowkit.h"
+#include "stationwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "prompts.h"
 #include "state.h"
 #include "station.h"
-#include "windowkit.h"
+#include "stationwindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -4,7 +4,7 @@
 #include "shell.h"
 #include "startrule.h"
 #include "state.h"
-#include "windowkit.h"
+#include "stationwindow.h"
 
 #include <QComboBox>
 #include <QLabel>

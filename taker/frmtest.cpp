@@ -5,7 +5,7 @@
 #include "session.h"
 #include "shell.h"
 #include "state.h"
-#include "windowkit.h"
+#include "stationwindow.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 #include "report.h"
 #include "state.h"
 #include "textutil.h"
-#include "windowkit.h"
+#include "stationwindow.h"
 
 #include <QApplication>
 #include <QComboBox>

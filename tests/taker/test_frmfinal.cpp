@@ -1,6 +1,6 @@
 // The results window driven headless: counting, figures, bars, the log and
 // the exit password.
-#include "elapsedclock.h"
+#include "fakeclock.h"
 #include "fakeshell.h"
 #include "frmfinal.h"
 #include "prompts.h"

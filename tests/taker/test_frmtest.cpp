@@ -1,6 +1,6 @@
 // The question window driven headless: display, answering, moving, pictures,
 // the confirmation panel and the timer (on a fake clock).
-#include "elapsedclock.h"
+#include "fakeclock.h"
 #include "fakeshell.h"
 #include "frmtest.h"
 #include "prompts.h"

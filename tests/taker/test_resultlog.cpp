@@ -1,5 +1,5 @@
 // The result log: its exact bytes, its name and where it is written.
-#include "elapsedclock.h"
+#include "fakeclock.h"
 #include "resultlog.h"
 #include "results.h"
 #include "state.h"

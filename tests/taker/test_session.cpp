@@ -1,5 +1,5 @@
 // The draw, the display model, judging, the elapsed time and the scroll ranges.
-#include "elapsedclock.h"
+#include "fakeclock.h"
 #include "session.h"
 #include "sessionfixture.h"
 

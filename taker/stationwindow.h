@@ -1,20 +1,14 @@
 #pragma once
-#include <QRect>
+#include "windowkit.h"
+
 #include <QString>
 
-class QComboBox;
 class QDialog;
 class QFont;
 class QLabel;
 class QWidget;
 
 namespace calvex {
-
-// Window sizes are given in twips; 15 twips make one device-independent pixel.
-inline constexpr int TwipsPerPixel = 15;
-int Px(double twips);
-int Tw(int pixels);  // pixels back to twips
-QRect TwRect(int left, int top, int width, int height);
 
 // The language key of a control (its tag). ApplyLanguage looks for it.
 void SetTag(QWidget* control, int key);
@@ -23,11 +17,6 @@ int Tag(const QWidget* control);  // 0 when none
 // Replaces the caption of every tagged label, button and option of the window
 // (children at any depth) by its language text when that is not empty.
 void ApplyLanguage(QWidget* window, const QString& languageFile);
-
-// Topmost on or off, keeping position and size.
-void MakeTopmost(QWidget* window, bool on);
-// Centres the window's outer size on its screen.
-void CentreOnScreen(QWidget* window);
 
 // Borderless-caption dialog as the station's dialogs are: fixed size, no
 // title bar or buttons, no task-bar button, modal.
@@ -47,11 +36,5 @@ QLabel* AddHeadingBar(QWidget* window, const QString& text, int key, int bandWid
 
 // Font of the given face and size with the Central European texts in mind.
 QFont StationFont(double pointSize, bool bold = false, bool underline = false);
-
-// Down on a closed list opens it; Up on a closed list does nothing; keys on an
-// open list pass. Returns true when the key is to be ignored (code set to 0).
-bool HandleComboKeys(QComboBox* list, int& keyCode);
-// Installs the above on a list's key presses.
-void InstallComboKeys(QComboBox* list);
 
 }  // namespace calvex

@@ -8,7 +8,7 @@ namespace calvex {
 // Where the session takes its time from. The time limit follows the monotonic
 // part, so a stalled event loop or a changed wall clock never gives extra
 // time; the wall-clock part only names and dates the result log and seeds
-// the draw. Tests hand in a FakeClock.
+// the draw. Tests hand in a clock of their own.
 class StationClock {
 public:
     virtual ~StationClock() = default;
@@ -35,29 +35,6 @@ private:
     QElapsedTimer since_;      // since restart()
     qint64 baseNs_ = 0;        // the seed clock when baseMs_ was taken
     qint64 baseMs_ = 0;        // milliseconds since midnight at construction
-};
-
-// A clock that moves only when told to.
-class FakeClock : public StationClock {
-public:
-    qint64 elapsedMs() const override { return ms_; }
-    void restart() override { ms_ = 0; }
-    QDate currentDate() const override { return date_; }
-    QTime currentTime() const override { return time_; }
-    float secondsSinceMidnight() const override { return seconds_; }
-
-    void advanceMs(qint64 ms) { ms_ += ms; }
-    void setDateTime(const QDate& date, const QTime& time) {
-        date_ = date;
-        time_ = time;
-    }
-    void setSecondsSinceMidnight(float s) { seconds_ = s; }
-
-private:
-    qint64 ms_ = 0;
-    QDate date_{2024, 3, 7};
-    QTime time_{9, 5, 3};
-    float seconds_ = 32703.0f;
 };
 
 }  // namespace calvex

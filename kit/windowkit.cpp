@@ -1,0 +1,89 @@
+#include "windowkit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QAbstractItemView>
+#include <QScreen>
+#include <cmath>
+
+namespace calvex {
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+
+int Tw(int pixels) { return pixels * TwipsPerPixel; }
+
+QRect TwRect(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+void MakeTopmost(QWidget* window, bool on) {
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) {
+        // Changing flags hides the window; bring it back where it was.
+        window->setGeometry(geometry);
+        window->show();
+    }
+}
+
+void CentreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = window->frameGeometry().size();
+    window->move(area.left() + (area.width() - outer.width()) / 2,
+                 area.top() + (area.height() - outer.height()) / 2);
+}
+
+namespace {
+bool listIsOpen(QComboBox* list) {
+    QWidget* popup = list->view() ? list->view()->window() : nullptr;
+    return popup && popup != list->window() && popup->isVisible();
+}
+
+class ComboKeyFilter : public QObject {
+public:
+    explicit ComboKeyFilter(QComboBox* list) : QObject(list), list_(list) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            int key = static_cast<QKeyEvent*>(event)->key();
+            if (HandleComboKeys(list_, key))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QComboBox* list_;
+};
+}  // namespace
+
+bool HandleComboKeys(QComboBox* list, int& keyCode) {
+    if (!list)
+        return false;
+    if (keyCode == Qt::Key_Down && !listIsOpen(list)) {
+        list->showPopup();
+        keyCode = 0;
+        return true;
+    }
+    if (keyCode == Qt::Key_Up && !listIsOpen(list)) {
+        keyCode = 0;
+        return true;
+    }
+    return false;
+}
+
+void InstallComboKeys(QComboBox* list) {
+    list->installEventFilter(new ComboKeyFilter(list));
+    // An editable list takes its keys in its line edit first.
+    if (list->lineEdit())
+        list->lineEdit()->installEventFilter(new ComboKeyFilter(list));
+}
+
+}  // namespace calvex

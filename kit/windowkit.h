@@ -1,0 +1,27 @@
+#pragma once
+#include <QRect>
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+namespace calvex {
+
+// Window sizes are given in twips; 15 twips make one device-independent pixel.
+inline constexpr int TwipsPerPixel = 15;
+int Px(double twips);
+int Tw(int pixels);  // pixels back to twips
+QRect TwRect(int left, int top, int width, int height);
+
+// Topmost on or off, keeping position and size.
+void MakeTopmost(QWidget* window, bool on);
+// Centres the window's outer size on its screen.
+void CentreOnScreen(QWidget* window);
+
+// Down on a closed list opens it; Up on a closed list does nothing; keys on an
+// open list pass. Returns true when the key is to be ignored (code set to 0).
+bool HandleComboKeys(QComboBox* list, int& keyCode);
+// Installs the above on a list's key presses.
+void InstallComboKeys(QComboBox* list);
+
+}  // namespace calvex
