@@ -4,7 +4,9 @@
 
 namespace calvex {
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                         WriteMode mode) {
+    Q_UNUSED(mode);  // the in-place fallback is not built yet
     QSaveFile file(path);
     // Where a folder allows no new file beside the target, QSaveFile would fall
     // back to writing the target in place; a half-written test is worse than

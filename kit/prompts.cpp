@@ -1,6 +1,8 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,17 +12,67 @@ namespace calvex {
 namespace {
 bool g_testMode = false;
 QStringList g_inputs;
+QList<Prompts::Answer> g_answers;
+QStringList g_fileNames;
 QList<Prompts::Record> g_shown;
+
+QString kindOf(Prompts::Icon icon) {
+    switch (icon) {
+    case Prompts::Icon::Information: return QStringLiteral("information");
+    case Prompts::Icon::Exclamation: return QStringLiteral("exclamation");
+    case Prompts::Icon::Critical: return QStringLiteral("critical");
+    case Prompts::Icon::Question: return QStringLiteral("question");
+    }
+    return QString();
+}
+
+QMessageBox::Icon boxIcon(Prompts::Icon icon) {
+    switch (icon) {
+    case Prompts::Icon::Information: return QMessageBox::Information;
+    case Prompts::Icon::Exclamation: return QMessageBox::Warning;
+    case Prompts::Icon::Critical: return QMessageBox::Critical;
+    case Prompts::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString nextFileName(const QString& kind, const QString& filter) {
+    g_shown.append({kind, QString(), filter});
+    return g_fileNames.isEmpty() ? QString() : g_fileNames.takeFirst().trimmed();
+}
 }  // namespace
 
 void Prompts::exclamation(QWidget* parent, const QString& title, const QString& text) {
+    message(parent, Icon::Exclamation, title, text);
+}
+
+void Prompts::message(QWidget* parent, Icon icon, const QString& title, const QString& text) {
     if (g_testMode) {
-        g_shown.append({QStringLiteral("exclamation"), title, text});
+        g_shown.append({kindOf(icon), title, text});
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
+}
+
+Prompts::Answer Prompts::question(QWidget* parent, const QString& title, const QString& text,
+                                  bool withCancel) {
+    const Answer closed = withCancel ? Answer::Cancel : Answer::No;
+    if (g_testMode) {
+        g_shown.append({QStringLiteral("question"), title, text, withCancel});
+        return g_answers.isEmpty() ? closed : g_answers.takeFirst();
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel)
+        buttons |= QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return closed;
+    }
 }
 
 QString Prompts::maskedInput(QWidget* parent) {
@@ -42,15 +94,63 @@ void Prompts::beep() {
     QApplication::beep();
 }
 
+QString Prompts::openFileName(QWidget* parent, const QString& filter) {
+    if (g_testMode)
+        return nextFileName(QStringLiteral("open"), filter);
+    QFileDialog dialog(parent, QString(), QString(), QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst().trimmed();
+}
+
+QString Prompts::saveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix) {
+    if (g_testMode)
+        return nextFileName(QStringLiteral("save"), filter);
+    QFileDialog dialog(parent, QString(), QString(), QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    // Qt asks before replacing an existing file unless told not to.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst().trimmed();
+}
+
+QString Prompts::QtFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString text = parts[i];
+        // "Calvex files (*.tst)" already names its patterns; Qt reads the
+        // last parenthesis as the patterns, so give it the real ones.
+        const int paren = text.lastIndexOf(QLatin1String(" ("));
+        if (paren >= 0 && text.endsWith(QLatin1Char(')')))
+            text.truncate(paren);
+        out.append(text + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 void Prompts::setTestMode(bool on) {
     g_testMode = on;
     g_inputs.clear();
+    g_answers.clear();
+    g_fileNames.clear();
     g_shown.clear();
 }
 
 bool Prompts::testMode() { return g_testMode; }
 
 void Prompts::queueInput(const QString& answer) { g_inputs.append(answer); }
+
+void Prompts::queueAnswer(Answer answer) { g_answers.append(answer); }
+
+void Prompts::queueFileName(const QString& path) { g_fileNames.append(path); }
 
 const QList<Prompts::Record>& Prompts::shown() { return g_shown; }
 

@@ -6,27 +6,54 @@ class QWidget;
 
 namespace calvex {
 
-// Message boxes, the masked input box and the beep go through here, so tests
-// can answer them instead of a person (set test mode, queue the answers).
+// Message boxes, the masked input box, file dialogs and the beep go through
+// here, so tests can answer them instead of a person (set test mode, queue
+// the answers). Both programs use it.
 class Prompts {
 public:
+    enum class Icon { Information, Exclamation, Critical, Question };
+    enum class Answer { Ok, Yes, No, Cancel };
+
     // Exclamation icon, OK button.
     static void exclamation(QWidget* parent, const QString& title, const QString& text);
+    // Any icon, OK button.
+    static void message(QWidget* parent, Icon icon, const QString& title, const QString& text);
+    // Question icon; Yes and No, and Cancel when withCancel. Closing the box
+    // answers Cancel (No when there is no Cancel). In test mode the next
+    // queued answer, or Cancel (No) when none is queued.
+    static Answer question(QWidget* parent, const QString& title, const QString& text,
+                           bool withCancel);
     // Empty prompt and title, masked entry; cancel gives "".
     static QString maskedInput(QWidget* parent);
     static void beep();
 
+    // File dialogs. filter in the "Text|*.ext|Text|*.*" form of the test
+    // files' dialogs. Open accepts existing files only; save appends
+    // defaultSuffix to a name without one and asks before replacing a file.
+    // Both return the chosen full path without surrounding blanks, or "" when
+    // cancelled.
+    static QString openFileName(QWidget* parent, const QString& filter);
+    static QString saveFileName(QWidget* parent, const QString& filter,
+                                const QString& defaultSuffix);
+
     // ---- test seam ----
     static void setTestMode(bool on);
     static bool testMode();
-    static void queueInput(const QString& answer);  // next maskedInput() returns it
+    static void queueInput(const QString& answer);     // next maskedInput() returns it
+    static void queueAnswer(Answer answer);            // next question() returns it
+    static void queueFileName(const QString& path);    // next file dialog; "" = cancel
     struct Record {
-        QString kind;  // "exclamation", "input", "beep"
+        QString kind;  // "exclamation", "information", "critical", "question",
+                       // "input", "beep", "open", "save"
         QString title;
-        QString text;
+        QString text;  // for file dialogs: the filter
+        bool withCancel = false;
     };
     static const QList<Record>& shown();
     static void clearShown();
+
+    // "Text|*.a;*.b|All|*.*" as a Qt file-dialog filter ("Text (*.a *.b);;All (*.*)").
+    static QString QtFilter(const QString& filter);
 };
 
 }  // namespace calvex
