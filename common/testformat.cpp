@@ -183,8 +183,10 @@ QString PictureReference(const QString& testFileName, const QString& pictureFile
 
 // ---- Editor -------------------------------------------------------------------
 
-bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error) {
+bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error, bool* cut) {
     *doc = TestDocument();
+    if (cut)
+        *cut = false;
     // The same file the reads below find: either separator, any case.
     const QString resolved = ResolvePath(testFile);
     QFile probe(resolved);
@@ -208,6 +210,8 @@ bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error
     // Positions are 16-bit: a larger count is cut to what a document can hold.
     const double count = RoundHalfEven(LeadingNumber(read(General, QStringLiteral("QuestionCount"))));
     const int questions = count > 0 ? static_cast<int>(std::min<double>(count, MaxQuestions)) : 0;
+    if (cut)
+        *cut = count > MaxQuestions;
 
     doc->Questions.reserve(questions);
     for (int n = 1; n <= questions; ++n) {

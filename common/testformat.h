@@ -100,8 +100,10 @@ inline constexpr int MaxQuestions = 32767;
 
 // Reads a whole test with the editor's reads (default "", 1024 characters).
 // A missing file gives false and a reason; a file without a test is an empty
-// document.
-bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error = nullptr);
+// document. A QuestionCount above MaxQuestions reads the first MaxQuestions
+// questions and sets cut.
+bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error = nullptr,
+                      bool* cut = nullptr);
 
 // The whole file text in the layout of the format, CR LF line ends. Picture
 // references are formed from pictureSourceName (the file whose picture folder
