@@ -1,33 +1,67 @@
 #include "savefile.h"
 
-#include <QSaveFile>
+#include "platformwrite.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace calvex {
 
+namespace {
+
+// What the disk now holds is what was meant: the in-place write has no old
+// file to fall back on, so it is read back before it counts.
+bool readsBack(const QString& path, const QByteArray& bytes, QString* reason) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("it could not be read back (") + file.errorString() + QLatin1Char(')');
+        return false;
+    }
+    // One byte more than expected shows a file that is too long.
+    const QByteArray back = file.read(bytes.size() + 1);
+    if (back != bytes) {
+        *reason = QStringLiteral("what was read back differs from what was written");
+        return false;
+    }
+    return true;
+}
+
+// The file a link names, so that saving through a link keeps the link.
+QString fileBehind(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
                          WriteMode mode) {
-    Q_UNUSED(mode);  // the in-place fallback is not built yet
-    QSaveFile file(path);
-    // Where a folder allows no new file beside the target, QSaveFile would fall
-    // back to writing the target in place; a half-written test is worse than
-    // an unsaved one, so that fallback stays off.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto fail = [&](const QString& reason) {
         if (error)
-            *error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
         return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot save %1: %2").arg(path, file.errorString());
-        return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("no file name"));
+    const QString target = fileBehind(path);
+
+    QString reason;
+    bool folderRefused = false;
+    if (!platform::ReplaceAtomically(target, bytes, &reason, &folderRefused)) {
+        if (mode != WriteMode::InPlaceFallback || !folderRefused || !QFileInfo(target).isFile())
+            return fail(reason);
+        QString inPlace;
+        bool touched = false;
+        if (!platform::OverwriteInPlace(target, bytes, &inPlace, &touched) ||
+            !readsBack(target, bytes, &inPlace)) {
+            QString text = reason + QStringLiteral(", and writing it in place failed: ") + inPlace;
+            if (touched)
+                text += QStringLiteral("; the file may now be incomplete");
+            return fail(text);
+        }
     }
     if (error)
         error->clear();

@@ -13,9 +13,14 @@ enum class WriteMode {
     InPlaceFallback,
 };
 
-// Replaces path with bytes atomically (written beside it, then renamed), so a
-// failed or interrupted write leaves the old file intact. Returns false with
-// a readable reason in error when nothing was replaced.
+// Replaces path with bytes atomically: written to a new file beside it,
+// synced, and renamed over it, so a failed or interrupted write leaves the
+// old file intact. True only when every byte reached the disk (write, sync
+// and close all checked, then the folder synced where the system can).
+// Otherwise false with a readable reason in error that names the file; the
+// old file is then untouched, except where the in-place fallback had
+// already begun to change it (error says so). A symbolic link is kept and
+// the file it names is replaced.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          WriteMode mode = WriteMode::AtomicOnly);
 

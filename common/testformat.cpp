@@ -269,8 +269,8 @@ QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
     return out;
 }
 
-bool WriteTestFile(const QString& testFile, const QString& text, QString* error) {
-    return WriteFileAtomically(testFile, EncodeForFile(text), error);
+bool WriteTestFile(const QString& testFile, const QString& text, QString* error, WriteMode mode) {
+    return WriteFileAtomically(testFile, EncodeForFile(text), error, mode);
 }
 
 }  // namespace calvex

@@ -1,4 +1,6 @@
 #pragma once
+#include "savefile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
@@ -111,8 +113,11 @@ bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error
 QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
                         const QString& pictureSourceName);
 
-// Writes the composed text atomically: code page 1250, or UTF-8 with a BOM
-// when the text holds characters 1250 cannot carry.
-bool WriteTestFile(const QString& testFile, const QString& text, QString* error = nullptr);
+// Writes the composed text through the atomic writer: code page 1250, or
+// UTF-8 with a BOM when the text holds characters 1250 cannot carry. A test
+// is the author's work: by default, where the folder takes no new file but
+// the test itself can be written, it is written in place and read back.
+bool WriteTestFile(const QString& testFile, const QString& text, QString* error = nullptr,
+                   WriteMode mode = WriteMode::InPlaceFallback);
 
 }  // namespace calvex

@@ -1,0 +1,282 @@
+#include "platformwrite.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QSaveFile>
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
+#endif
+
+namespace calvex::platform {
+
+namespace {
+
+QString because(const char* what, const QString& why) {
+    return QString::fromLatin1(what) + QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
+}  // namespace
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+QString because(const char* what, int err) {
+    return because(what, qt_error_string(err));
+}
+
+// The first step that failed and the system's error for it.
+struct Failure {
+    const char* what = nullptr;
+    int err = 0;
+    void set(const char* step, int error = errno) {
+        what = step;
+        err = error;
+    }
+    explicit operator bool() const { return what != nullptr; }
+};
+
+// Every byte or a failure: write() may take part of a buffer, and a signal
+// may interrupt it before anything was written.
+bool writeAll(int fd, const QByteArray& bytes, qint64 offset, int* err) {
+    const char* data = bytes.constData();
+    qint64 done = 0;
+    const qint64 size = bytes.size();
+    while (done < size) {
+        const size_t chunk = size_t(std::min<qint64>(size - done, qint64(1) << 30));
+        const ssize_t n = offset < 0 ? ::write(fd, data + done, chunk)
+                                     : ::pwrite(fd, data + done, chunk, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *err = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// The rename is only as durable as the folder entry that names the file. A
+// file system that cannot sync a folder (or a folder we may not open) says
+// nothing about the bytes, which were synced already.
+bool syncFolder(const QString& folder, int* err) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (fd < 0)
+        return true;
+    bool ok = ::fsync(fd) == 0;
+    if (!ok)
+        *err = errno;
+    ::close(fd);
+    if (!ok && (*err == EINVAL || *err == ENOTSUP || *err == EOPNOTSUPP || *err == EROFS || *err == EBADF))
+        ok = true;
+    return ok;
+}
+
+QByteArray temporaryName(const QString& target) {
+    const QString suffix = QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                          QLatin1Char('0'));
+    return QFile::encodeName(target + suffix);
+}
+
+}  // namespace
+
+bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* reason,
+                       bool* folderRefused) {
+    *folderRefused = false;
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    struct stat old;
+    const bool hadOld = ::stat(encodedTarget.constData(), &old) == 0;
+    if (hadOld && S_ISDIR(old.st_mode)) {
+        *reason = QStringLiteral("a folder has that name");
+        return false;
+    }
+
+    // A unique name: two saves beside one another never share a temporary file.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = temporaryName(target);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    hadOld ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *reason = because("the folder takes no new file", errno);
+        *folderRefused = true;
+        return false;
+    }
+    // The replacement keeps the permissions of the file it replaces.
+    if (hadOld)
+        ::fchmod(fd, old.st_mode & 07777);
+
+    Failure failed;
+    if (!writeAll(fd, bytes, -1, &failed.err))
+        failed.what = "writing failed";
+    else if (::fsync(fd) != 0)
+        failed.set("the data did not reach the disk");
+    // close() reports what a network file system kept back until now; it is
+    // never retried, the descriptor is gone either way.
+    if (::close(fd) != 0 && !failed)
+        failed.set("closing failed");
+    if (failed) {
+        ::unlink(temporary.constData());
+        *reason = because(failed.what, failed.err);
+        return false;
+    }
+    if (::rename(temporary.constData(), encodedTarget.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.constData());
+        *reason = because("the old file could not be replaced", err);
+        *folderRefused = true;
+        return false;
+    }
+    int err = 0;
+    if (!syncFolder(QFileInfo(target).absolutePath(), &err)) {
+        *reason = because("the folder did not reach the disk", err);
+        return false;
+    }
+    return true;
+}
+
+bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* reason,
+                      bool* touched) {
+    *touched = false;
+    const qint64 size = bytes.size();
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *reason = because("the file cannot be opened for writing", errno);
+        return false;
+    }
+    Failure failed;
+    struct stat st;
+    rlimit limit;
+    if (::fstat(fd, &st) != 0) {
+        failed.set("the file cannot be examined");
+    } else if (!S_ISREG(st.st_mode)) {
+        failed.set("it is not a regular file", EINVAL);
+    } else if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+               rlim_t(size) > limit.rlim_cur) {
+        // The limit would stop the write half way through the old content.
+        failed.set("writing failed", EFBIG);
+    }
+#ifdef Q_OS_LINUX
+    // Blocks for the whole new content before the old content is changed:
+    // without them the write could stop half way on a full disk.
+    if (!failed && size > qint64(st.st_size) &&
+        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS && errno != EINTR)
+        failed.set("writing failed");
+#endif
+    if (!failed) {
+        *touched = true;
+        if (!writeAll(fd, bytes, 0, &failed.err))
+            failed.what = "writing failed";
+        else if (::ftruncate(fd, off_t(size)) != 0)
+            failed.set("the old content could not be cut off");
+        else if (::fsync(fd) != 0)
+            failed.set("the data did not reach the disk");
+    }
+    if (::close(fd) != 0 && !failed)
+        failed.set("closing failed");
+    if (failed) {
+        *reason = because(failed.what, failed.err);
+        return false;
+    }
+    return true;
+}
+
+#else
+
+namespace {
+
+// Unbuffered devices hand every write to the system at once, so a refusal
+// shows at the write and not in a flush nobody checks.
+bool syncDevice(QFileDevice& file) {
+#ifdef Q_OS_WIN
+    return file.handle() < 0 || ::_commit(file.handle()) == 0;
+#else
+    return file.flush();
+#endif
+}
+
+}  // namespace
+
+bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* reason,
+                       bool* folderRefused) {
+    *folderRefused = false;
+    if (QFileInfo(target).isDir()) {
+        *reason = QStringLiteral("a folder has that name");
+        return false;
+    }
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *reason = because("the folder takes no new file", file.errorString());
+        *folderRefused = true;
+        return false;
+    }
+    const char* failed = nullptr;
+    if (file.write(bytes) != bytes.size())
+        failed = "writing failed";
+    else if (!syncDevice(file))
+        failed = "the data did not reach the disk";
+    if (failed) {
+        *reason = because(failed, file.errorString());
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = because("the old file could not be replaced", file.errorString());
+        *folderRefused = file.error() == QFileDevice::RenameError;
+        return false;
+    }
+    return true;
+}
+
+bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* reason,
+                      bool* touched) {
+    *touched = false;
+    QFile file(target);
+    if (!QFileInfo(target).isFile() ||
+        !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+        *reason = because("the file cannot be opened for writing", file.errorString());
+        return false;
+    }
+    *touched = true;
+    const char* failed = nullptr;
+    if (!file.seek(0) || file.write(bytes) != bytes.size())
+        failed = "writing failed";
+    else if (!file.resize(bytes.size()))
+        failed = "the old content could not be cut off";
+    else if (!syncDevice(file))
+        failed = "the data did not reach the disk";
+    if (failed) {
+        *reason = because(failed, file.errorString());
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *reason = because("closing failed", file.errorString());
+        return false;
+    }
+    return true;
+}
+
+#endif
+
+}  // namespace calvex::platform

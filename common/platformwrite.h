@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The operating system's side of the atomic writer (common/savefile): the
+// only place that calls the system to create, write, sync and rename files.
+// POSIX systems get the system calls; elsewhere the same steps are made
+// through Qt. Reasons are short phrases for a message ("writing failed (No
+// space left on device)"); the caller names the file.
+namespace calvex::platform {
+
+// Writes bytes to a new file beside target, makes sure they reached the
+// disk, and renames it over target; then syncs the folder so the new name
+// survives a power cut too. On any failure before the rename the temporary
+// file is removed and target is untouched. folderRefused is set when the
+// folder would not take the new file (it could not be created, or could not
+// replace target), as opposed to a failure while writing it.
+bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* reason,
+                       bool* folderRefused);
+
+// Overwrites the existing regular file target with bytes, in place, and syncs
+// it. Where the file system can say so, the space is reserved before the
+// first byte changes, so a full disk leaves the old content whole.
+// touched tells whether the old content may have changed when this fails.
+bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* reason,
+                      bool* touched);
+
+}  // namespace calvex::platform

@@ -1,0 +1,60 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+// Ways to make the kernel really refuse a write, for the failure paths of
+// every writer.
+
+// A file-size limit for the whole process while it lives, with SIGXFSZ
+// ignored so a write past the limit fails with EFBIG instead of ending the
+// test run. The limit holds for every user, root included.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// A tmpfs of a few pages (and, when asked, a few inodes) mounted over a
+// fresh folder for one test: a disk that really runs full, or a folder that
+// really takes no new file whoever asks. Mounting needs root; without it
+// mounted() is false and the test skips with skipReason().
+class TinyFileSystem {
+public:
+    // bytes: the size (whole pages); inodes: how many files and folders it
+    // can hold, the root folder included (0: the kernel's default).
+    explicit TinyFileSystem(qint64 bytes, int inodes = 0);
+    ~TinyFileSystem();
+    TinyFileSystem(const TinyFileSystem&) = delete;
+    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString skipReason() const { return skipReason_; }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+    // Writes a file with plain system calls; the path, or "" when refused.
+    QString write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+    // Every file in it, hidden ones too, without the fillers.
+    QStringList entries() const;
+
+    // Takes every free block with one file; true when the disk is then full.
+    bool fillSpace() const;
+    // Takes every free inode with empty files; true when no file can be made.
+    bool fillInodes() const;
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString skipReason_;
+};
