@@ -25,9 +25,10 @@ QString BuildLogText(const Examinee& examinee, const TestInfo& test, const Figur
 QByteArray LogFileBytes(const QString& text);
 
 // Writes the log atomically to the program folder, named from the examinee's
-// name, the date and the time. When the program folder cannot take it, the
-// log goes to fallbackFolder (created when missing) so the result is not
-// lost. Returns the path written, "" when neither worked, and records it in
+// name, the date and the time. When the program folder cannot take it (no
+// such folder, no right to write, a full disk: any write that does not reach
+// the disk), the log goes to fallbackFolder (created when missing) so the
+// result is not lost. Returns the path written, "" when neither worked, and records it in
 // state.ResultLogPath.
 QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
                   const QString& fallbackFolder);

@@ -1,5 +1,6 @@
 // The results window driven headless: counting, figures, bars, the log and
 // the exit password.
+#include "diskrefusal.h"
 #include "fakeclock.h"
 #include "fakeshell.h"
 #include "frmfinal.h"
@@ -151,6 +152,28 @@ TEST_F(ResultsWindow, UnwritableProgramFolderIsReportedWithTheLogsPlace) {
     EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(path)));
     // The figures are shown all the same.
     EXPECT_EQ(text("Label1_11"), QStringLiteral("1"));
+}
+
+// The program folder's disk is full: the log is written elsewhere and the
+// proctor is told where, as for a folder that cannot be written at all.
+TEST_F(ResultsWindow, FullProgramFolderDiskIsReportedWithTheLogsPlace) {
+    TinyFileSystem disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    ASSERT_TRUE(disk.fillSpace());
+    verdicts(3, 1, 1, 50);
+    const QString language = session.state.LanguageFile;
+    session.state.setProgramFolder(disk.path());
+    session.state.LanguageFile = language;
+    open();
+    const QString path = QDir(fallback.path()).filePath(QStringLiteral("Ana Anić 030724 090503.log"));
+    EXPECT_EQ(session.state.ResultLogPath, path);
+    EXPECT_TRUE(disk.entries().isEmpty());
+    EXPECT_EQ(text("lblLogNote"), QStringLiteral("Zapisnik rezultata je u drugom folderu."));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(path)));
 }
 
 TEST_F(ResultsWindow, LogThatCannotBeWrittenAnywhereIsReported) {

@@ -1,4 +1,5 @@
 // The result log: its exact bytes, its name and where it is written.
+#include "diskrefusal.h"
 #include "fakeclock.h"
 #include "resultlog.h"
 #include "results.h"
@@ -132,6 +133,34 @@ TEST_F(LogCase, UnwritableProgramFolderGoesToTheFallbackFolder) {
                                     QTime(1, 2, 3), blocker + QStringLiteral("/data"));
     EXPECT_TRUE(path2.isEmpty());
     EXPECT_TRUE(state.ResultLogPath.isEmpty());
+}
+
+// A program folder on a disk that is full when the bytes arrive: the log
+// goes to the fallback folder, and no empty log stays behind to look saved.
+// A file-size limit refuses it everywhere, and nothing is claimed.
+TEST_F(LogCase, RefusedBytesGoToTheFallbackFolderOrAreReported) {
+    TinyFileSystem disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    ASSERT_TRUE(disk.fillSpace());
+    state.setProgramFolder(disk.path());
+    const QString text = BuildLogText(state.examinee, test, ComputeFigures(10, 7, 2, 70), QDate(2024, 1, 2));
+    const QString path = CreateLog(state, text, QDate(2024, 1, 2), QTime(1, 2, 3), fallback.path());
+    const QString name = QStringLiteral("Petar Petrović 010224 010203.log");
+    EXPECT_EQ(path, QDir(fallback.path()).filePath(name));
+    EXPECT_EQ(state.ResultLogPath, path);
+    EXPECT_EQ(fallback.read(name), LogFileBytes(text));
+    EXPECT_TRUE(disk.entries().isEmpty());
+
+    QString limited;
+    {
+        FileSizeLimit limit(100);
+        limited = CreateLog(state, text, QDate(2024, 1, 2), QTime(1, 2, 4), fallback.path());
+    }
+    EXPECT_TRUE(limited.isEmpty());
+    EXPECT_TRUE(state.ResultLogPath.isEmpty());
+    EXPECT_TRUE(disk.entries().isEmpty());
+    EXPECT_EQ(QDir(fallback.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 TEST_F(LogCase, TextBeyondCodePage1250IsKeptAsUtf8) {
