@@ -130,6 +130,14 @@ def settings_file():
         ";Data=Škola za računare, Beograd",
         "Data=",
         "",
+        "[Editor]",
+        "; HomePageHost: the web server of the \"Home Page\" link in the editor's",
+        "; About box, which opens the page /calvex there. A host name, optionally",
+        "; with a port and http:// or https:// (https when none is given), e.g.",
+        "; www.school.example or http://intranet:8080. Empty or absent:",
+        "; www.example.org.",
+        "HomePageHost=",
+        "",
     ]
     write_text(os.path.join(HERE, "calvex.ini"), lines)
 
