@@ -8,6 +8,7 @@
 #include "state.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace calvex {
@@ -110,7 +111,24 @@ QString CreateLog(StationState& state, const QString& tmp, const StationClock& c
 }
 
 QString LogFallbackFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#ifdef CALVEX_SHARED_LOG_FOLDER
+    const QString shared = QStringLiteral(CALVEX_SHARED_LOG_FOLDER);
+#else
+    const QString shared;
+#endif
+    return ChooseLogFallback(shared,
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString ChooseLogFallback(const QString& sharedFolder, const QString& userFolder) {
+    // An installed program folder is read-only for examinees; the package's
+    // folder keeps every station's logs in one place the teachers can read.
+    // Examinees may write there but not list it, so only writing is asked.
+    // It is never created here: without the package there is none.
+    const QFileInfo shared(sharedFolder);
+    if (!sharedFolder.isEmpty() && shared.isDir() && shared.isWritable() && shared.isExecutable())
+        return sharedFolder;
+    return userFolder;
 }
 
 }  // namespace calvex

@@ -33,11 +33,17 @@ QByteArray LogFileBytes(const QString& text);
 QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
                   const QString& fallbackFolder);
 
-// As above with the date and then the time read from the clock, and the
-// user's data folder as the fallback.
+// As above with the date and then the time read from the clock, and
+// LogFallbackFolder() as the fallback.
 QString CreateLog(StationState& state, const QString& tmp, const StationClock& clock);
 
-// The user's data folder of the station (not created).
+// Where logs go when the program folder cannot take them: the shared log
+// folder an installed station's package sets up, when it exists and this
+// user may write there; otherwise the user's data folder of the station (not
+// created).
 QString LogFallbackFolder();
+
+// The choice above for a given shared and user folder.
+QString ChooseLogFallback(const QString& sharedFolder, const QString& userFolder);
 
 }  // namespace calvex

@@ -12,6 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 using namespace calvex;
 
 namespace {
@@ -174,5 +180,91 @@ TEST_F(LogCase, ClockOverloadReadsDateAndTimeFromTheClock) {
     const QString path = CreateLog(state, QStringLiteral("x"), clock);
     EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 113025 140009.log")));
 }
+
+TEST_F(LogCase, SharedLogFolderComesBeforeTheUsersOwn) {
+    const QString shared = fallback.filePath(QStringLiteral("var/opt/calvex/logs"));
+    const QString user = fallback.filePath(QStringLiteral("home/pupil/.local/share/Calvex"));
+    // Without the package there is no shared folder, and none is made.
+    EXPECT_EQ(ChooseLogFallback(shared, user), user);
+    EXPECT_EQ(ChooseLogFallback(QString(), user), user);
+    EXPECT_FALSE(QFileInfo::exists(shared));
+    const QString notAFolder = fallback.write(QStringLiteral("plain-file"), "x");
+    EXPECT_EQ(ChooseLogFallback(notAFolder, user), user);
+
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(ChooseLogFallback(shared, user), shared);
+
+    // A read-only program folder: the log lands in the shared folder.
+    state.setProgramFolder(folder.write(QStringLiteral("blocker"), "x") + QStringLiteral("/station"));
+    const QString path = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2),
+                                   QTime(1, 2, 3), ChooseLogFallback(shared, user));
+    EXPECT_EQ(path, QDir(shared).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
+    EXPECT_FALSE(QFileInfo::exists(user));
+}
+
+#ifdef Q_OS_UNIX
+// The package's folder lets every user write a log but list none: an examinee
+// who neither owns it nor belongs to its group still writes there, and a
+// folder such a user cannot write is passed over. As root the check runs in a
+// child that becomes an ordinary user; otherwise the folder is made write-only
+// for its owner, which puts the same rule to the test.
+TEST_F(LogCase, ExamineeWritesIntoTheSharedFolderButCannotListIt) {
+    const bool root = geteuid() == 0;
+    const QString shared = fallback.filePath(QStringLiteral("logs"));
+    const QString closed = fallback.filePath(QStringLiteral("closed"));
+    const QString user = fallback.filePath(QStringLiteral("user"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    const QString earlier = QDir(shared).filePath(QStringLiteral("Ana 010224 080000.log"));
+    QFile(earlier).open(QIODevice::WriteOnly);
+    ASSERT_EQ(chmod(QFile::encodeName(fallback.path()).constData(), 0711), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), root ? 01733 : 01333), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(closed).constData(), root ? 0755 : 0555), 0);
+
+    // 0 when all holds, else the number of the first check that failed.
+    const auto check = [&]() -> int {
+        if (ChooseLogFallback(shared, user) != shared)
+            return 1;
+        if (ChooseLogFallback(closed, user) != user)
+            return 2;
+        if (!QDir(shared).entryList(QDir::Files).isEmpty())
+            return 3;
+        state.setProgramFolder(closed);
+        const QString path = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2),
+                                       QTime(9, 0, 0), ChooseLogFallback(shared, user));
+        return path == QDir(shared).filePath(QStringLiteral("Petar Petrović 010224 090000.log"))
+                   ? 0
+                   : 4;
+    };
+    int result = 0;
+    if (root) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(9);
+            _exit(check());
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    } else {
+        result = check();
+    }
+    chmod(QFile::encodeName(shared).constData(), 0755);
+    chmod(QFile::encodeName(closed).constData(), 0755);
+    EXPECT_EQ(result, 0);
+    const QString written = QDir(shared).filePath(QStringLiteral("Petar Petrović 010224 090000.log"));
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("rezultat\r\n"));
+    if (root) {
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(written).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+    }
+}
+#endif
 
 }  // namespace
