@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache
           qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang
-          xvfb xauth poppler-utils fonts-liberation fonts-dejavu-core)
+          xvfb xauth poppler-utils fonts-liberation fonts-dejavu-core
+          dpkg-dev file acl desktop-file-utils)
 
 missing=()
 for p in "${packages[@]}"; do
