@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +161,7 @@ TEST(HomePage, HostSettingGivesTheAddress) {
 struct ModalRun {
     QString modalName;
     bool modal = false;
+    bool centred = false;
     bool parentClickCounted = false;
     bool closedByKey = false;
 };
@@ -180,6 +182,8 @@ ModalRun runWithKey(Qt::Key key) {
             return;
         run.modalName = box->objectName();
         run.modal = box->windowModality() == Qt::ApplicationModal;
+        const QPoint offset = box->frameGeometry().center() - box->screen()->geometry().center();
+        run.centred = offset.manhattanLength() <= 2;
         // Through the window system, as a real click arrives.
         QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {},
                           button->mapTo(&main, button->rect().center()));
@@ -197,12 +201,13 @@ ModalRun runWithKey(Qt::Key key) {
     return run;
 }
 
-TEST(AboutBoxModal, EnterAndEscBothCloseIt) {
+TEST(AboutBoxModal, CentredAndModalEnterAndEscBothCloseIt) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
         const ModalRun run = runWithKey(key);
         EXPECT_EQ(run.modalName, "frmAbout");
         EXPECT_TRUE(run.modal);
+        EXPECT_TRUE(run.centred);
         EXPECT_FALSE(run.parentClickCounted);
         EXPECT_TRUE(run.closedByKey);
     }
