@@ -13,6 +13,13 @@
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace calvex {
 
@@ -122,10 +129,61 @@ PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
     target.printer = printerInstalled;
     if (printerInstalled)
         return target;
-    const QString folder = FolderWritable(state.ProgramFolder) ? state.ProgramFolder
-                                                                : NativePath(fallbackFolder);
-    target.pdfPath = JoinPath(folder, ReportPdfName(state, now));
+    const QString name = ReportPdfName(state, now);
+    const QString elsewhere = fallbackFolder.isEmpty() ? QString()
+                                                       : JoinPath(NativePath(fallbackFolder), name);
+    if (!FolderWritable(state.ProgramFolder)) {
+        target.pdfPath = elsewhere;
+        return target;
+    }
+    target.pdfPath = JoinPath(state.ProgramFolder, name);
+    if (!elsewhere.isEmpty() &&
+        QFileInfo(elsewhere).absoluteFilePath() != QFileInfo(target.pdfPath).absoluteFilePath())
+        target.fallbackPdfPath = elsewhere;
     return target;
+}
+
+// ---- Checking the file ----
+
+namespace {
+
+// Opens a file for reading and pushes its bytes to the disk. Windows flushes
+// only through a handle that may write.
+bool OpenSynced(QFile& file) {
+#ifdef Q_OS_WIN
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && _commit(file.handle()) == 0;
+#else
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+#endif
+}
+
+}  // namespace
+
+bool PdfFileComplete(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!OpenSynced(file))
+        return false;
+    const qint64 size = file.size();
+    if (file.read(5) != "%PDF-")
+        return false;
+    // The trailer lies in the last bytes; only these are read, whatever the size.
+    const qint64 tailSize = std::min<qint64>(size, 1024);
+    if (!file.seek(size - tailSize))
+        return false;
+    const QByteArray tail = file.read(tailSize);
+    const qsizetype end = tail.lastIndexOf("%%EOF");
+    if (end < 0 || !tail.mid(end + 5).trimmed().isEmpty())
+        return false;
+    const qsizetype start = tail.lastIndexOf("startxref", end);
+    if (start < 0)
+        return false;
+    bool isNumber = false;
+    const qint64 offset = tail.mid(start + 9, end - start - 9).trimmed().toLongLong(&isNumber);
+    if (!isNumber || offset <= 0 || offset >= size || !file.seek(offset))
+        return false;
+    return file.read(4) == "xref";
 }
 
 // ---- The print run ----
@@ -168,36 +226,76 @@ int PreparePrinter(QPrinter& printer, const PrintTarget& target) {
     return TwipsPerInch;
 }
 
-bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidget* parent) {
+namespace {
+
+// Paints the page onto the target's device; opened tells whether the device
+// (the PDF file) was opened for writing.
+bool PaintReport(const PrintTarget& target, const StationState& state, bool* opened) {
     QPrinter printer(QPrinter::HighResolution);
     const int unitsPerInch = PreparePrinter(printer, target);
+    BusyPointer busy;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    *opened = true;
+    const QSizeF area = PrintableTwips(printer);
+    PainterSurface surface(painter);
+    DrawResultsPage(surface, GatherReportData(state, QDate::currentDate()),
+                    PrintoutMapping(area.width(), area.height(), unitsPerInch));
+    return painter.end();
+}
 
-    bool made = false;
-    {
-        BusyPointer busy;
-        QPainter painter;
-        if (painter.begin(&printer)) {
-            const QSizeF area = PrintableTwips(printer);
-            PainterSurface surface(painter);
-            DrawResultsPage(surface, GatherReportData(state, QDate::currentDate()),
-                            PrintoutMapping(area.width(), area.height(), unitsPerInch));
-            made = painter.end();
-        }
+// The report as a whole PDF at path; a file begun there but not finished
+// whole is removed, so nobody takes it for the report.
+bool MakePdf(const QString& path, const StationState& state) {
+    PrintTarget one;
+    one.printer = false;
+    one.pdfPath = path;
+    bool opened = false;
+    if (PaintReport(one, state, &opened) && PdfFileComplete(path))
+        return true;
+    if (opened)
+        QFile::remove(path);
+    return false;
+}
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidget* parent) {
+    if (target.printer) {
+        bool opened = false;
+        return PaintReport(target, state, &opened);
     }
 
-    if (!target.printer) {
-        if (made)
-            Prompts::exclamation(parent, QStringLiteral("Calvex"),
-                                 QStringLiteral("Štampač nije instalisan, pa je izveštaj sačuvan "
-                                                "kao PDF datoteka: %1")
-                                     .arg(QDir::toNativeSeparators(target.pdfPath)));
-        else
-            Prompts::exclamation(parent, QStringLiteral("Calvex"),
-                                 QStringLiteral("Štampač nije instalisan, a izveštaj nije mogao "
-                                                "da se sačuva kao PDF datoteka: %1")
-                                     .arg(QDir::toNativeSeparators(target.pdfPath)));
+    const QString copies = QStringLiteral("\nOdštampajte je u tri primerka.");
+    if (MakePdf(target.pdfPath, state)) {
+        Prompts::exclamation(parent, QStringLiteral("Calvex"),
+                             QStringLiteral("Štampač nije instalisan, pa je izveštaj sačuvan "
+                                            "kao PDF datoteka: %1")
+                                     .arg(Shown(target.pdfPath)) +
+                                 copies);
+        return true;
     }
-    return made;
+    if (!target.fallbackPdfPath.isEmpty() && MakePdf(target.fallbackPdfPath, state)) {
+        Prompts::exclamation(parent, QStringLiteral("Calvex"),
+                             QStringLiteral("Štampač nije instalisan, a u folder programa izveštaj "
+                                            "nije mogao da se upiše, pa je sačuvan kao PDF "
+                                            "datoteka: %1")
+                                     .arg(Shown(target.fallbackPdfPath)) +
+                                 copies);
+        return true;
+    }
+    const QString where = target.fallbackPdfPath.isEmpty()
+                              ? QStringLiteral(": %1").arg(Shown(target.pdfPath))
+                              : QStringLiteral(" ni kao %1 ni kao %2")
+                                    .arg(Shown(target.pdfPath), Shown(target.fallbackPdfPath));
+    Prompts::message(parent, Prompts::Icon::Critical, QStringLiteral("Calvex"),
+                     QStringLiteral("Štampač nije instalisan, a izveštaj nije mogao da se "
+                                    "sačuva kao PDF datoteka") +
+                         where + QStringLiteral(".\nIzveštaj nije sačuvan."));
+    return false;
 }
 
 void PrintResults(const StationState& state, QWidget* parent) {

@@ -46,10 +46,12 @@ private:
 };
 
 // Where a print run goes: the system printer, or a PDF file when the station
-// has no printer, so the page never vanishes.
+// has no printer, so the page never vanishes. A PDF that cannot be made whole
+// at pdfPath is made at fallbackPdfPath instead (empty: no second place).
 struct PrintTarget {
     bool printer = true;
-    QString pdfPath;  // native path when !printer
+    QString pdfPath;          // native path when !printer
+    QString fallbackPdfPath;  // native path, or empty
 };
 
 // True when at least one printer is installed and the default one is usable.
@@ -59,8 +61,9 @@ bool PrinterInstalled();
 // place of ".log", or a fresh result stem when no log was written.
 QString ReportPdfName(const StationState& state, const QDateTime& now);
 
-// Printer when one is installed; otherwise the PDF in the program folder, or
-// in fallbackFolder when the program folder cannot be written.
+// Printer when one is installed; otherwise the PDF in the program folder with
+// fallbackFolder as the second place, or in fallbackFolder alone when the
+// program folder cannot be written.
 PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
                               const QDateTime& now, const QString& fallbackFolder);
 
@@ -69,9 +72,17 @@ PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
 // so 1440.
 int PreparePrinter(QPrinter& printer, const PrintTarget& target);
 
+// True when path holds a whole PDF whose bytes reached the disk: a file that
+// starts with the PDF header and ends with the end-of-file marker after a
+// cross-reference offset that points at the cross-reference. The painter
+// reports no write errors, so a full disk shows only here.
+bool PdfFileComplete(const QString& path);
+
 // One print run onto the target: A4 portrait, three copies, one page, busy
-// pointer while drawing. A PDF target is reported to the user with its path.
-// Returns false when nothing could be produced.
+// pointer while drawing. A PDF is checked after painting and made in the
+// second place when the first cannot take it whole; a half-written file is
+// removed. The user is told where the PDF is, or plainly that it could not
+// be saved. Returns false when nothing could be produced.
 bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidget* parent);
 
 // Prints the results report to the system printer, or saves it as a PDF.

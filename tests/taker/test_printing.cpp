@@ -1,3 +1,4 @@
+#include "diskfull.h"
 #include "printing.h"
 #include "prompts.h"
 #include "reportstate.h"
@@ -14,6 +15,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace calvex;
@@ -127,11 +130,15 @@ TEST(PrintTargetTest, PrinterWhenInstalledElsePdfInTheProgramFolderOrTheFallback
     EXPECT_FALSE(toProgram.printer);
     EXPECT_EQ(QFileInfo(toProgram.pdfPath).absoluteFilePath(),
               QFileInfo(program.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
+    // Should the program folder refuse the file itself, the user's folder takes it.
+    EXPECT_EQ(QFileInfo(toProgram.fallbackPdfPath).absoluteFilePath(),
+              QFileInfo(fallback.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
 
     state.setProgramFolder(program.filePath(QStringLiteral("gone")));  // cannot be written
     const PrintTarget toFallback = ChoosePrintTarget(false, state, now, fallback.path());
     EXPECT_EQ(QFileInfo(toFallback.pdfPath).absoluteFilePath(),
               QFileInfo(fallback.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
+    EXPECT_TRUE(toFallback.fallbackPdfPath.isEmpty());  // no second try in the same place
 }
 
 TEST(PrintSetup, A4PortraitThreeCopiesInTwips) {
@@ -182,6 +189,9 @@ TEST_F(PdfPrint, OneA4PageWithEveryRowAndTheUserIsTold) {
     ASSERT_EQ(Prompts::shown().size(), 1);
     EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
     EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(target.pdfPath)));
+    // The file holds one copy; the report is meant for three.
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("tri primerka")))
+        << Prompts::shown()[0].text.toStdString();
 
     const QString info = RunTool(QStringLiteral("pdfinfo"), {target.pdfPath});
     ASSERT_FALSE(info.isEmpty()) << "pdfinfo (poppler-utils) is needed";
@@ -266,6 +276,128 @@ TEST_F(PdfPrint, RowsLandAtTheirTwipsOnThePage) {
     ASSERT_TRUE(at.contains(QStringLiteral("10")));
     EXPECT_NEAR((at[QStringLiteral("Ispitanik")].right() - at[QStringLiteral("10")].right()) * 20, 720, 10);
 }
+
+// Three ways a PDF is not whole, and a whole one.
+TEST_F(PdfPrint, OnlyAWholePdfCountsAsSaved) {
+    const StationState state = ReportState(folder);
+    PrintTarget target;
+    target.printer = false;
+    target.pdfPath = folder.filePath(QStringLiteral("whole.pdf"));
+    ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
+    const QByteArray whole = folder.read(QStringLiteral("whole.pdf"));
+    ASSERT_GT(whole.size(), 1000);
+    EXPECT_TRUE(PdfFileComplete(target.pdfPath));
+
+    QByteArray shifted = whole;
+    shifted.insert(whole.size() / 2, QByteArray(10, ' '));  // the cross-reference no longer fits
+    QByteArray noHeader = whole;
+    noHeader[1] = 'X';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } broken[] = {
+        {"empty", QByteArray()},
+        {"cut", whole.left(whole.size() / 2)},
+        {"cut before the end marker", whole.left(whole.lastIndexOf("%%EOF") + 2)},
+        {"shifted", shifted},
+        {"no header", noHeader},
+        {"tiny", QByteArray("%PDF-1.4\n%%EOF\n")},
+    };
+    for (const auto& b : broken)
+        EXPECT_FALSE(PdfFileComplete(folder.write(QStringLiteral("b.pdf"), b.bytes))) << b.name;
+    EXPECT_FALSE(PdfFileComplete(folder.filePath(QStringLiteral("missing.pdf"))));
+    QDir(folder.path()).mkdir(QStringLiteral("folder.pdf"));
+    EXPECT_FALSE(PdfFileComplete(folder.filePath(QStringLiteral("folder.pdf"))));
+}
+
+// The program folder can be written, but not under the PDF's own name.
+TEST_F(PdfPrint, ANameThatCannotBeWrittenFallsBackToTheUsersFolder) {
+    TestFolder fallback;
+    StationState state = ReportState(folder);
+    state.ResultLogPath = folder.filePath(QStringLiteral("Ana 030724 140500.log"));
+    const QString name = QStringLiteral("Ana 030724 140500.pdf");
+    const QDateTime now = QDateTime::currentDateTime();
+
+    enum Blocker { Folder, LockedOldFile };
+    for (const Blocker blocker : {Folder, LockedOldFile}) {
+        Prompts::clearShown();
+        QFile::remove(fallback.filePath(name));
+        const QString blocked = folder.filePath(name);
+        std::unique_ptr<LockedFile> lock;
+        if (blocker == Folder) {
+            ASSERT_TRUE(QDir(folder.path()).mkdir(name));
+        } else {
+            QDir(blocked).removeRecursively();
+            folder.write(name, "old");
+            lock = std::make_unique<LockedFile>(blocked);
+            if (!lock->ok()) {
+                std::printf("(no file can be locked against this user; that case is skipped)\n");
+                continue;
+            }
+        }
+        const PrintTarget target = ChoosePrintTarget(false, state, now, fallback.path());
+        ASSERT_TRUE(PrintResultsTo(target, state, nullptr)) << blocker;
+        EXPECT_TRUE(PdfFileComplete(fallback.filePath(name))) << blocker;
+        if (blocker == Folder)
+            EXPECT_TRUE(QFileInfo(blocked).isDir());
+        else
+            EXPECT_EQ(folder.read(name), "old");
+        ASSERT_EQ(Prompts::shown().size(), 1);
+        const QString text = Prompts::shown()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(fallback.filePath(name)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("tri primerka"))) << text.toStdString();
+    }
+}
+
+// A full disk under the program folder: the kernel refuses the bytes while
+// the page is painted. No broken file stays behind, the PDF is made in the
+// user's folder, and the message names it.
+TEST_F(PdfPrint, FullProgramFolderFallsBackToTheUsersFolder) {
+    FullFileSystem full;
+    if (!full.ok())
+        GTEST_SKIP() << full.why().toStdString();
+    TestFolder fallback;
+    StationState state = ReportState(folder);
+    state.setProgramFolder(full.path());
+    state.ResultLogPath = fallback.filePath(QStringLiteral("Ana 030724 140500.log"));
+    const PrintTarget target = ChoosePrintTarget(false, state, QDateTime::currentDateTime(), fallback.path());
+    ASSERT_EQ(QFileInfo(target.pdfPath).absolutePath(), QFileInfo(full.path()).absoluteFilePath());
+
+    ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
+    EXPECT_TRUE(full.entries().isEmpty()) << full.entries().join(", ").toStdString();
+    const QString saved = fallback.filePath(QStringLiteral("Ana 030724 140500.pdf"));
+    EXPECT_TRUE(PdfFileComplete(saved));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {saved});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(saved)));
+}
+
+#ifdef __linux__
+// Neither place takes the bytes (a file-size limit holds everywhere): the
+// user is told plainly, with both places, and no broken file stays behind.
+TEST_F(PdfPrint, WhenBothPlacesRefuseTheUserIsToldPlainly) {
+    TestFolder program, fallback;
+    StationState state = ReportState(folder);
+    state.setProgramFolder(program.path());
+    const PrintTarget target = ChoosePrintTarget(false, state, QDateTime::currentDateTime(), fallback.path());
+    ASSERT_FALSE(target.fallbackPdfPath.isEmpty());
+    bool made = true;
+    {
+        FileSizeLimit limit(2048);
+        made = PrintResultsTo(target, state, nullptr);
+    }
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(QDir(program.path()).isEmpty());
+    EXPECT_TRUE(QDir(fallback.path()).isEmpty());
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    const QString text = Prompts::shown()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("nije mogao"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("sačuvan kao"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target.pdfPath))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target.fallbackPdfPath))) << text.toStdString();
+}
+#endif
 
 TEST_F(PdfPrint, AFileThatCannotBeWrittenIsReportedNotClaimed) {
     const StationState state = ReportState(folder);
