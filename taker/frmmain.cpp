@@ -37,7 +37,11 @@ frmMain::frmMain(StationState& state, QWidget* parent)
     sb1_ = new QWidget(this);
     sb1_->setObjectName(QStringLiteral("sb1"));
     sb1_->setAutoFillBackground(true);
-    sb1_->setPalette(QApplication::palette());
+    // Every role set explicitly, so the colour the window takes from the
+    // settings never reaches the bar: its texts stay readable on any background.
+    QPalette standard = QApplication::palette();
+    standard.setResolveMask(~QPalette::ResolveMask(0));
+    sb1_->setPalette(standard);
     for (int i = 0; i < 6; ++i) {
         auto* panel = new QLabel(sb1_);
         panel->setObjectName(QStringLiteral("sb1_%1").arg(i + 1));

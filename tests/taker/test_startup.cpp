@@ -151,6 +151,42 @@ TEST_F(MainWindow, StatusBarHasClockAndProgramText) {
     EXPECT_EQ(main.findChild<QLabel*>("sb1_3")->x(), panel2->geometry().right() + 1);
 }
 
+// Clock, counts and elapsed time stay readable on every background: the bar
+// keeps the standard background and text colours.
+TEST_F(MainWindow, StatusBarKeepsTheStandardColoursOnEveryBackground) {
+    const char* names[] = {"black", "navy",   "green", "teal", "maroon", "purple",
+                           "olive", "silver", "gray",  "blue", "lime",   "aqua",
+                           "red",   "fuchisia", "yellow", "white"};
+    for (const char* name : names) {
+        kit.settings(QStringLiteral("[General]\nBackColor=%1\n").arg(QLatin1String(name)));
+        frmMain main(kit.state);
+        main.load();
+        ASSERT_NE(main.backgroundColour(), standard) << name;
+        main.setStatusText(4, QStringLiteral(" Vreme: 00:12  "));
+        auto* bar = main.findChild<QWidget*>("sb1");
+        const QPixmap shot = bar->grab();
+        const QImage image = shot.toImage();
+        const qreal scale = shot.devicePixelRatio();
+        for (int panel = 1; panel <= 6; ++panel) {
+            const QRect r = main.findChild<QLabel*>(QStringLiteral("sb1_%1").arg(panel))->geometry();
+            // The last panel may run past the screen's edge.
+            const QRect px = QRect(QPoint(int(r.left() * scale), int(r.top() * scale)),
+                                   QPoint(int(r.right() * scale), int(r.bottom() * scale)))
+                                 .intersected(image.rect());
+            // The panel's last column inside its frame: background only.
+            const QColor background = image.pixelColor(px.right() - 3, px.center().y());
+            EXPECT_EQ(background.rgb(), standard.rgb()) << name << " panel " << panel;
+            // The darkest pixel is the text's; it must stand out from the background.
+            int darkest = 255;
+            for (int y = px.top() + 3; y < px.bottom() - 2; ++y)
+                for (int x = px.left() + 3; x < px.right() - 2; ++x)
+                    darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+            if (panel != 2 && panel != 3 && panel != 6)
+                EXPECT_GE(background.lightness() - darkest, 100) << name << " panel " << panel;
+        }
+    }
+}
+
 TEST_F(MainWindow, TopmostCanBeDroppedAndRestored) {
     frmMain main(kit.state);
     main.load();
