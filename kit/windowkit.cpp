@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QScreen>
 #include <cmath>
 
@@ -76,11 +77,24 @@ bool HandleComboKeys(QComboBox* list, int& keyCode) {
         keyCode = 0;
         return true;
     }
+    // An open list with nothing highlighted keeps the first item current
+    // unseen, so a plain Down would skip it: highlight it instead.
+    if (keyCode == Qt::Key_Down && listIsOpen(list) && list->view()->selectionModel() &&
+        !list->view()->selectionModel()->hasSelection()) {
+        const QModelIndex first = list->model()->index(0, list->modelColumn(), list->rootModelIndex());
+        if (first.isValid()) {
+            list->view()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+            keyCode = 0;
+            return true;
+        }
+    }
     return false;
 }
 
 void InstallComboKeys(QComboBox* list) {
     list->installEventFilter(new ComboKeyFilter(list));
+    // The open list takes the keys in its view.
+    list->view()->installEventFilter(new ComboKeyFilter(list));
     // An editable list takes its keys in its line edit first.
     if (list->lineEdit())
         list->lineEdit()->installEventFilter(new ComboKeyFilter(list));

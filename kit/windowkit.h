@@ -19,7 +19,9 @@ void MakeTopmost(QWidget* window, bool on);
 void CentreOnScreen(QWidget* window);
 
 // Down on a closed list opens it; Up on a closed list does nothing; keys on an
-// open list pass. Returns true when the key is to be ignored (code set to 0).
+// open list pass, except that the first Down on an open list with nothing
+// highlighted highlights the first item. Returns true when the key is to be
+// ignored (code set to 0).
 bool HandleComboKeys(QComboBox* list, int& keyCode);
 // Installs the above on a list's key presses.
 void InstallComboKeys(QComboBox* list);

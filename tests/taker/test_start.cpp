@@ -355,11 +355,38 @@ TEST_F(Start, DownOpensAClosedListWithoutChangingItUpDoesNothing) {
         EXPECT_EQ(box->currentIndex(), index) << name;
         EXPECT_EQ(box->currentText(), text) << name;
 
-        // Open: the arrows move within the list.
-        const QModelIndex before = box->view()->currentIndex();
+        // Open: the arrows move the highlight within the list.
+        const QModelIndexList before = box->view()->selectionModel()->selectedIndexes();
         QTest::keyClick(box->view(), Qt::Key_Down);
-        EXPECT_NE(box->view()->currentIndex(), before) << name;
+        EXPECT_NE(box->view()->selectionModel()->selectedIndexes(), before) << name;
         box->hidePopup();
+    }
+}
+
+// Nothing chosen yet: the first Down on the open list highlights the first
+// item, the item Enter would choose, not the second.
+TEST_F(Start, FirstDownOnAnOpenListWithNothingChosenHighlightsTheFirstItem) {
+    open();
+    for (const char* name : {"cmbBrojPitanja", "cmbVreme", "cmbIspit"}) {
+        QComboBox* box = list(name);
+        ASSERT_EQ(box->currentIndex(), -1) << name;
+        box->setFocus();
+        QTest::keyClick(box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box, Qt::Key_Down);
+        ASSERT_TRUE(box->view()->isVisible()) << name;
+        const auto highlighted = [box] {
+            const QModelIndexList rows = box->view()->selectionModel()->selectedIndexes();
+            return rows.size() == 1 && rows[0] == box->view()->currentIndex() ? rows[0].row() : -1;
+        };
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        EXPECT_EQ(highlighted(), 0) << name;
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        EXPECT_EQ(highlighted(), 1) << name;
+        QTest::keyClick(box->view(), Qt::Key_Up);
+        EXPECT_EQ(highlighted(), 0) << name;
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        EXPECT_FALSE(box->view()->isVisible()) << name;
+        EXPECT_EQ(box->currentIndex(), 0) << name;
+        EXPECT_EQ(box->currentText(), box->itemText(0)) << name;
     }
 }
 
