@@ -66,11 +66,20 @@ void StandardWindowSetup(QWidget* window, const QString& languageFile, bool topm
         CentreOnScreen(window);
 }
 
+namespace {
+// The right edge a heading may reach: the inner edge of the dialog's own frame.
+int InnerRight(QWidget* window) {
+    const auto* frame =
+        window->findChild<QFrame*>(QStringLiteral("dialogBorder"), Qt::FindDirectChildrenOnly);
+    return frame ? frame->geometry().left() + frame->contentsRect().right() + 1 : window->width();
+}
+}  // namespace
+
 QLabel* AddHeadingBar(QWidget* window, const QString& text, int key, int bandWidthTwips,
                       int labelWidthTwips) {
     auto* band = new QFrame(window);
     band->setObjectName(QStringLiteral("Shape3"));
-    const int right = window->width();
+    const int right = InnerRight(window);
     band->setGeometry(Px(120), Px(120), bandWidthTwips > 0 ? Px(bandWidthTwips) : right - Px(120),
                       Px(315));
     band->setAutoFillBackground(true);

@@ -29,7 +29,9 @@ void StandardWindowSetup(QWidget* window, const QString& languageFile, bool topm
 // The heading drawn inside the window: a band in the active-title colour
 // (Shape3) from 120,120 to the right edge, 315 high, and a bold 9.75 pt label
 // (Label2) at 195,150 in the title-text colour. A window that gives the
-// band's and the label's widths (twips) passes them; 0 means to the right edge.
+// band's and the label's widths (twips) passes them; 0 means to the right
+// edge, which is the inner edge of the dialog's frame when it has one
+// (ConfigureStationDialog first), so the band never covers the frame.
 // Returns the label.
 QLabel* AddHeadingBar(QWidget* window, const QString& text, int key, int bandWidthTwips = 0,
                       int labelWidthTwips = 0);
