@@ -117,6 +117,14 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
     cmbIspit_->setFocus();
 }
 
+void frmStart::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The list does not look focused until the keyboard moves the focus, and
+    // showing the window forgets any such move; the examinee starts with the
+    // keyboard here, so show where it acts at once.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void frmStart::addCatalogueItem(const QString& text, int entry) {
     // The list stays sorted; the entry number links an item to its test.
     int at = cmbIspit_->count();

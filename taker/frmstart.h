@@ -24,6 +24,9 @@ public:
     // No button answers Esc, and the window cannot be closed from outside.
     void reject() override {}
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void chooseTest();
     void TestIfCanStart();

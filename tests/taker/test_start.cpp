@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,6 +201,23 @@ TEST_F(Start, FocusStartsInTheTestListAndTabFollowsTheLists) {
     }
     EXPECT_EQ(order, (QStringList{"cmbIspit", "cmbBrojPitanja", "cmbVreme", "cmdStart", "cmdQuit",
                                   "Command1"}));
+}
+
+// The test list looks at opening as it does when Tab brings the focus to it.
+TEST_F(Start, TheTestListShowsItsFocusFromTheStart) {
+    open();
+    QComboBox* tests = list("cmbIspit");
+    ASSERT_EQ(form->focusWidget(), tests);
+    const QImage atStart = tests->grab().toImage();
+    QTest::keyClick(tests, Qt::Key_Tab);
+    ASSERT_NE(form->focusWidget(), tests);
+    const QImage unfocused = tests->grab().toImage();
+    for (int i = 0; i < 10 && form->focusWidget() != tests; ++i)
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(form->focusWidget(), tests);
+    const QImage byTab = tests->grab().toImage();
+    ASSERT_TRUE(byTab != unfocused) << "the style shows no keyboard focus";
+    EXPECT_TRUE(atStart == byTab) << "no focus cue at opening";
 }
 
 TEST_F(Start, ChoosingATestSuggestsItsTimeAndKeepsTheCount) {
