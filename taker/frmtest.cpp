@@ -17,10 +17,77 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace calvex {
+
+// ---- WrapLabel --------------------------------------------------------------
+
+namespace {
+
+// Lays text out in lines of the given width, at word boundaries where a word
+// fits and anywhere inside one that does not; returns the height of the lines.
+qreal LayOutLines(QTextLayout& layout, qreal width, Qt::Alignment alignment) {
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal leading = std::max<qreal>(0, QFontMetricsF(layout.font()).leading());
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        y += leading;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QString LayoutText(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return t;
+}
+
+}  // namespace
+
+int WrapLabel::heightForWidth(int width) const {
+    if (!wraps())
+        return QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const int inner = width - m.left() - m.right() - 2 * margin();
+    QTextLayout layout(LayoutText(text()), font());
+    const qreal lines = LayOutLines(layout, std::max(1, inner), alignment());
+    return static_cast<int>(std::ceil(lines)) + m.top() + m.bottom() + 2 * margin();
+}
+
+void WrapLabel::paintEvent(QPaintEvent* event) {
+    if (!wraps()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QTextLayout layout(LayoutText(text()), font());
+    const qreal height = LayOutLines(layout, std::max(1, area.width()), alignment());
+    qreal top = area.top();
+    if (alignment() & Qt::AlignBottom)
+        top = area.bottom() + 1 - height;
+    else if (alignment() & Qt::AlignVCenter)
+        top = area.top() + (area.height() - height) / 2;
+    const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
+                                       : isActiveWindow() ? QPalette::Active
+                                                          : QPalette::Inactive;
+    p.setPen(palette().color(group, foregroundRole()));
+    // What does not fit the label's height is not shown.
+    p.setClipRect(area);
+    layout.draw(&p, QPointF(area.left(), top));
+}
 
 // ---- ClickLabel -------------------------------------------------------------
 
@@ -40,7 +107,7 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 }
 
 void ClickLabel::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
+    WrapLabel::paintEvent(event);
     if (!hasFocus())
         return;
     QPainter p(this);
@@ -198,8 +265,11 @@ void frmTest::buildControls() {
     filledBox(picQ_, "Shape2", TwRect(120, 0, 10215, 1815), background, true);
     filledBox(picQ_, "Shape1", TwRect(135, 15, 615, 1800), darkGrey, false);
     icon(picQ_, "Picture1", QPoint(Px(210), Px(120)), QStyle::SP_MessageBoxQuestion);
-    lblQuestion_ = label(picQ_, QStringLiteral("lblQuestion"), TwRect(840, 120, 9375, 1575), 9.75,
-                         false);
+    lblQuestion_ = new WrapLabel(picQ_);
+    lblQuestion_->setObjectName(QStringLiteral("lblQuestion"));
+    lblQuestion_->setGeometry(TwRect(840, 120, 9375, 1575));
+    lblQuestion_->setFont(StationFont(9.75, false));
+    lblQuestion_->setTextFormat(Qt::PlainText);
     lblQuestion_->setWordWrap(true);
     lblQuestion_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblTip_ = label(picQ_, QStringLiteral("lblTip"), TwRect(120, 1920, 4695, 255), 8.25, true);

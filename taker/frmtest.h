@@ -20,12 +20,29 @@ class StationShell;
 class StationClock;
 class DrawGenerator;
 
-// A label that reacts to clicks; when focusable, Space and Enter click it
-// too, so the picture links work from the keyboard.
-class ClickLabel : public QLabel {
+// A wrapping label that breaks a word inside only when the word alone is
+// wider than the label (a long number, a web address, a formula), so no text
+// runs past the right edge; other words wrap whole as in any wrapping label.
+// Without word wrap, or with no text, it is a plain label.
+class WrapLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool wraps() const { return wordWrap() && !text().isEmpty(); }
+};
+
+// A label that reacts to clicks; when focusable, Space and Enter click it
+// too, so the picture links work from the keyboard.
+class ClickLabel : public WrapLabel {
+    Q_OBJECT
+public:
+    using WrapLabel::WrapLabel;
 signals:
     void clicked();
 
@@ -88,7 +105,7 @@ private:
 
     QWidget* picQ_ = nullptr;
     QLabel* lblCurrQuestion_ = nullptr;
-    QLabel* lblQuestion_ = nullptr;
+    WrapLabel* lblQuestion_ = nullptr;
     QLabel* lblTip_ = nullptr;
     ClickLabel* lblViewPicture_ = nullptr;
     QWidget* picType_[2] = {};

@@ -6,17 +6,20 @@
 #include "prompts.h"
 #include "session.h"
 #include "sessionfixture.h"
+#include "stationwindow.h"
 #include "windowkit.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 using namespace calvex;
 using sessiontest::Session;
@@ -152,6 +155,81 @@ TEST_F(QuestionWindow, LongAnswerWrapsAndPushesTheNextOneDown) {
     open();
     EXPECT_GT(answer(0)->height(), answer(1)->height());
     EXPECT_EQ(answer(1)->y(), answer(0)->y() + answer(0)->height() + 1);
+}
+
+// The rows of an image that hold ink, as text lines: the number of separate
+// runs of inked rows.
+int InkedLines(const QImage& image) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixelColor(x, y).lightness() < 128;
+        if (ink && !inLine)
+            ++lines;
+        inLine = ink;
+    }
+    return lines;
+}
+
+// A word longer than its label (an address, a long number) is broken inside
+// the label, so its end stays in view, in the question and in the answers.
+TEST_F(QuestionWindow, WordsLongerThanTheLabelBreakInsideIt) {
+    const QString address = QStringLiteral("https://www.primer.rs/") + QString(150, QLatin1Char('a'));
+    const QString number = QString(60, QLatin1Char('7')) + QString(60, QLatin1Char('1'));
+    session.folder.writeCp1250(
+        "tests/probni.tst",
+        sessiontest::TestFileText({{"Question=Adresa: " + address, "A1=" + number, "A2=kratko", "Type=0"}}));
+    session.test().QuestionCount = 1;
+    session.test().AskedCount = 1;
+    open();
+
+    QLabel* question = get<QLabel>("lblQuestion");
+    const int addressLines =
+        int(std::ceil(question->fontMetrics().horizontalAdvance(address) / double(question->width())));
+    ASSERT_GE(addressLines, 2);
+    EXPECT_GE(InkedLines(question->grab().toImage()), addressLines);
+
+    QLabel* first = answer(0);
+    const int numberLines =
+        int(std::ceil(first->fontMetrics().horizontalAdvance(number) / double(first->width())));
+    ASSERT_GE(numberLines, 2);
+    EXPECT_GE(first->height(), numberLines * first->fontMetrics().height());
+    EXPECT_EQ(InkedLines(first->grab().toImage()), numberLines);
+    EXPECT_EQ(answer(1)->y(), first->y() + first->height() + 1);
+}
+
+// Words that fit wrap whole, as in any wrapping label; only a word wider than
+// the label is broken.
+TEST(WrapLabelTest, BreaksOnlyWordsWiderThanTheLabel) {
+    WrapLabel label;
+    label.setWordWrap(true);
+    label.setFont(StationFont(9.75));
+    const QFontMetrics fm(label.font());
+    const int width = 300;
+    QString nearlyWide;  // one word a little narrower than the label
+    while (fm.horizontalAdvance(nearlyWide + QLatin1Char('m')) < width - 10)
+        nearlyWide += QLatin1Char('m');
+    const QString words[] = {
+        QStringLiteral("Koja od navedenih reka protiče kroz Beograd, a koja kroz Novi Sad i Niš?"),
+        QStringLiteral("ab ") + nearlyWide + QStringLiteral(" cd"),
+        nearlyWide,
+    };
+    for (const QString& text : words) {
+        label.setText(text);
+        EXPECT_EQ(label.heightForWidth(width),
+                  fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text).height())
+            << text.toStdString();
+    }
+    // "ab" on the first line, then the long word over as many lines as it needs.
+    int perLine = 0;
+    while (fm.horizontalAdvance(QString(perLine + 1, QLatin1Char('m'))) <= width)
+        ++perLine;
+    const QString tooWide(3 * perLine + 2, QLatin1Char('m'));
+    label.setText(QStringLiteral("ab ") + tooWide);
+    EXPECT_EQ(label.heightForWidth(width),
+              fm.boundingRect(QRect(0, 0, width, 10000), 0, QStringLiteral("ab\nm\nm\nm\nm")).height());
 }
 
 TEST_F(QuestionWindow, ClickingAnswerTextSelectsOrToggles) {
