@@ -441,13 +441,14 @@ void frmTest::GetQuestion() {
     cmdPrev_->setEnabled(d.PrevEnabled);
     cmdNext_->setEnabled(d.NextEnabled);
 
-    if (!d.PicturePath.isEmpty()) {
-        QPixmap picture;
-        // A file that is no picture leaves the area as it was.
-        if (picture.load(d.PicturePath)) {
-            picture3_->setPixmap(picture);
-            picture3_->resize(picture.deviceIndependentSize().toSize());
-        }
+    // A file that cannot be loaded as a picture counts as no picture: no link
+    // to an empty viewer, and the viewer never keeps another question's picture.
+    QPixmap picture;
+    if (!d.PicturePath.isEmpty())
+        picture.load(d.PicturePath);
+    if (!picture.isNull()) {
+        picture3_->setPixmap(picture);
+        picture3_->resize(picture.deviceIndependentSize().toSize());
         lblViewPicture_->show();
     } else {
         picture3_->setPixmap(QPixmap());

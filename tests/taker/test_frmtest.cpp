@@ -357,20 +357,42 @@ TEST_F(QuestionWindow, PictureViewRangesAndScrolling) {
     EXPECT_EQ(picture3->pos(), QPoint(-Px(1500), -Px(990)));
 }
 
-TEST_F(QuestionWindow, PictureThatCannotBeLoadedKeepsTheLinkAndThePreviousPicture) {
+// A picture file that cannot be loaded counts as no picture: no link, and the
+// viewer, when open, is empty rather than showing another question's picture.
+TEST_F(QuestionWindow, PictureThatCannotBeLoadedIsNoPicture) {
     session.folder.writeCp1250(
         "tests/probni.tst",
         sessiontest::TestFileText({{"Question=a", "A1=x", "Picture=\\probni_files\\dobra.bmp"},
-                                   {"Question=b", "A1=x", "Picture=\\probni_files\\losa.bmp"}}));
+                                   {"Question=b", "A1=x", "Picture=\\probni_files\\losa.bmp"},
+                                   {"Question=c", "A1=x", "Picture=\\probni_files\\prazna.bmp"}}));
     sessiontest::WritePicture(session.folder, "tests/probni_files/dobra.bmp", 40, 30);
     session.folder.write("tests/probni_files/losa.bmp", "no picture here");
-    session.test().QuestionCount = 2;
-    session.test().AskedCount = 2;
+    session.folder.write("tests/probni_files/prazna.bmp", "");
+    session.test().QuestionCount = 3;
+    session.test().AskedCount = 3;
     open();
     auto* picture3 = get<QLabel>("Picture3");
     ASSERT_FALSE(picture3->pixmap().isNull());
+    ASSERT_TRUE(get<QWidget>("lblViewPicture")->isVisible());
+
+    // From the question panel: no link to open an empty viewer.
     click("cmdNext");
-    EXPECT_TRUE(get<QWidget>("lblViewPicture")->isVisible());
+    EXPECT_FALSE(get<QWidget>("lblViewPicture")->isVisible());
+    EXPECT_TRUE(picture3->pixmap().isNull());
+    click("cmdNext");
+    EXPECT_FALSE(get<QWidget>("lblViewPicture")->isVisible());
+    EXPECT_TRUE(picture3->pixmap().isNull());
+
+    // With the viewer open, moving on empties it.
+    click("cmdPrev");
+    click("cmdPrev");
+    click("lblViewPicture");
+    ASSERT_TRUE(get<QWidget>("picP")->isVisible());
+    ASSERT_FALSE(picture3->pixmap().isNull());
+    click("cmdNext");
+    EXPECT_TRUE(get<QWidget>("picP")->isVisible());
+    EXPECT_TRUE(picture3->pixmap().isNull());
+    click("cmdPrev");
     EXPECT_EQ(picture3->pixmap().size(), QSize(40, 30));
 }
 
