@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #endif
 
@@ -110,4 +112,40 @@ bool TinyFileSystem::fillInodes() const {
         ::close(fd);
     }
     return false;
+}
+
+LockedFile::LockedFile(const QString& path) : path_(path) {
+    QFile::setPermissions(path_, QFile::ReadOwner);
+    if (writable())
+        immutable_ = setImmutable(true);
+}
+
+LockedFile::~LockedFile() {
+    if (immutable_)
+        setImmutable(false);
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool LockedFile::writable() const {
+    QFile probe(path_);
+    return probe.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool LockedFile::setImmutable(bool on) const {
+#ifdef __linux__
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+#else
+    Q_UNUSED(on);
+    return false;
+#endif
 }

@@ -58,3 +58,23 @@ private:
     bool mounted_ = false;
     QString skipReason_;
 };
+
+// A file this process cannot write while the lock lives: read-only, and
+// immutable as well for a user whom permissions do not stop (root). locked()
+// is false when neither holds here.
+class LockedFile {
+public:
+    explicit LockedFile(const QString& path);
+    ~LockedFile();
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+    bool locked() const { return !writable(); }
+
+private:
+    bool writable() const;
+    bool setImmutable(bool on) const;
+
+    QString path_;
+    bool immutable_ = false;
+};

@@ -1,4 +1,4 @@
-#include "diskfull.h"
+#include "diskrefusal.h"
 #include "printing.h"
 #include "prompts.h"
 #include "reportstate.h"
@@ -330,7 +330,7 @@ TEST_F(PdfPrint, ANameThatCannotBeWrittenFallsBackToTheUsersFolder) {
             QDir(blocked).removeRecursively();
             folder.write(name, "old");
             lock = std::make_unique<LockedFile>(blocked);
-            if (!lock->ok()) {
+            if (!lock->locked()) {
                 std::printf("(no file can be locked against this user; that case is skipped)\n");
                 continue;
             }
@@ -353,9 +353,10 @@ TEST_F(PdfPrint, ANameThatCannotBeWrittenFallsBackToTheUsersFolder) {
 // the page is painted. No broken file stays behind, the PDF is made in the
 // user's folder, and the message names it.
 TEST_F(PdfPrint, FullProgramFolderFallsBackToTheUsersFolder) {
-    FullFileSystem full;
-    if (!full.ok())
-        GTEST_SKIP() << full.why().toStdString();
+    TinyFileSystem full(64 * 1024);
+    if (!full.mounted())
+        GTEST_SKIP() << full.skipReason().toStdString();
+    ASSERT_TRUE(full.fillSpace());
     TestFolder fallback;
     StationState state = ReportState(folder);
     state.setProgramFolder(full.path());
@@ -373,7 +374,6 @@ TEST_F(PdfPrint, FullProgramFolderFallsBackToTheUsersFolder) {
     EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(saved)));
 }
 
-#ifdef __linux__
 // Neither place takes the bytes (a file-size limit holds everywhere): the
 // user is told plainly, with both places, and no broken file stays behind.
 TEST_F(PdfPrint, WhenBothPlacesRefuseTheUserIsToldPlainly) {
@@ -397,7 +397,6 @@ TEST_F(PdfPrint, WhenBothPlacesRefuseTheUserIsToldPlainly) {
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target.pdfPath))) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target.fallbackPdfPath))) << text.toStdString();
 }
-#endif
 
 TEST_F(PdfPrint, AFileThatCannotBeWrittenIsReportedNotClaimed) {
     const StationState state = ReportState(folder);
