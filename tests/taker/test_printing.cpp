@@ -174,6 +174,13 @@ class PdfPrint : public ::testing::Test {
 protected:
     void SetUp() override { Prompts::setTestMode(true); }
     void TearDown() override { Prompts::setTestMode(false); }
+    // A PDF target in the test's folder, with no second place.
+    PrintTarget pdfAt(const QString& relative) const {
+        PrintTarget target;
+        target.printer = false;
+        target.pdfPath = folder.filePath(relative);
+        return target;
+    }
     TestFolder folder;
 };
 
@@ -235,9 +242,7 @@ TEST_F(PdfPrint, OneA4PageWithEveryRowAndTheUserIsTold) {
 // rows' twips (20 to the point) from the printable corner.
 TEST_F(PdfPrint, RowsLandAtTheirTwipsOnThePage) {
     const StationState state = ReportState(folder);
-    PrintTarget target;
-    target.printer = false;
-    target.pdfPath = folder.filePath(QStringLiteral("page.pdf"));
+    const PrintTarget target = pdfAt(QStringLiteral("page.pdf"));
     ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
     const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), target.pdfPath, QStringLiteral("-")});
     ASSERT_FALSE(boxes.isEmpty()) << "pdftotext (poppler-utils) is needed";
@@ -277,12 +282,10 @@ TEST_F(PdfPrint, RowsLandAtTheirTwipsOnThePage) {
     EXPECT_NEAR((at[QStringLiteral("Ispitanik")].right() - at[QStringLiteral("10")].right()) * 20, 720, 10);
 }
 
-// Three ways a PDF is not whole, and a whole one.
+// A whole PDF, and the ways a file falls short of one.
 TEST_F(PdfPrint, OnlyAWholePdfCountsAsSaved) {
     const StationState state = ReportState(folder);
-    PrintTarget target;
-    target.printer = false;
-    target.pdfPath = folder.filePath(QStringLiteral("whole.pdf"));
+    const PrintTarget target = pdfAt(QStringLiteral("whole.pdf"));
     ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
     const QByteArray whole = folder.read(QStringLiteral("whole.pdf"));
     ASSERT_GT(whole.size(), 1000);
@@ -401,9 +404,7 @@ TEST_F(PdfPrint, WhenBothPlacesRefuseTheUserIsToldPlainly) {
 TEST_F(PdfPrint, AFileThatCannotBeWrittenIsReportedNotClaimed) {
     const StationState state = ReportState(folder);
     folder.write(QStringLiteral("blocker"), "x");  // a file where a folder should be
-    PrintTarget target;
-    target.printer = false;
-    target.pdfPath = folder.filePath(QStringLiteral("blocker/report.pdf"));
+    const PrintTarget target = pdfAt(QStringLiteral("blocker/report.pdf"));
     EXPECT_FALSE(PrintResultsTo(target, state, nullptr));
     ASSERT_EQ(Prompts::shown().size(), 1);
     EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("nije mogao")));
