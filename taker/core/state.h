@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <array>
 
 namespace calvex {
 
@@ -36,6 +38,22 @@ struct TestResults {
     qint16 AnsweredWrong = 0;
 };
 
+// The journal of the test in progress (taker/core/journal.h keeps it).
+struct JournalRun {
+    bool Active = false;     // a test is running or awaits its log
+    bool Ended = false;      // the question window has closed
+    bool Resume = false;     // the question window continues instead of drawing
+    QString Path;            // where it is written; "" until the first write
+    QString FallbackFolder;  // where it goes when the program folder refuses it
+    // The test file as it was at the draw: name in the tests folder, size,
+    // modification time.
+    QString TestFile;
+    qint64 TestFileSize = 0;
+    qint64 TestFileTimeNs = 0;
+    std::array<bool, 8> Marked{};  // marked on screen at CurrentQuestion, not yet stored
+    QByteArray Written;            // the bytes last written
+};
+
 // Everything the windows of one station run share. Handed to every window;
 // nothing of it is global.
 struct StationState {
@@ -55,6 +73,8 @@ struct StationState {
 
     // Where the result log was written ("" when it could not be written).
     QString ResultLogPath;
+
+    JournalRun Journal;
 
     // Sets ProgramFolder and the two INI paths.
     void setProgramFolder(const QString& folder);
