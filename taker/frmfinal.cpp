@@ -1,6 +1,7 @@
 #include "frmfinal.h"
 
 #include "elapsedclock.h"
+#include "journal.h"
 #include "printprev.h"
 #include "prompts.h"
 #include "resultlog.h"
@@ -86,6 +87,8 @@ frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock
             BuildLogText(state_.examinee, *test, ComputeFigures(state_), clock_->currentDate());
         CreateLog(text);
     }
+    // The answers are in the log now; the journal of the test goes.
+    FinishJournal(state_);
     showFigures();
 }
 
@@ -238,12 +241,8 @@ void frmFinal::tellWhereLogWent() {
 }
 
 void frmFinal::exitClicked() {
-    const QString password = state_.setting(QStringLiteral("General"), QStringLiteral("Password"));
-    if (!password.isEmpty()) {
-        // Cancel gives "", which never matches a set password.
-        if (Prompts::maskedInput(this) != password)
-            return;
-    }
+    if (!AskExitPassword(state_, this))
+        return;
     exitConfirmed_ = true;
     accept();
 }

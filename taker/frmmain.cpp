@@ -1,9 +1,13 @@
 #include "frmmain.h"
 
+#include "journal.h"
 #include "prompts.h"
+#include "resultlog.h"
+#include "resume.h"
 #include "state.h"
 #include "station.h"
 #include "stationwindow.h"
+#include "stopsignals.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -159,14 +163,23 @@ int RunStation(const QString& programFolder) {
     UseStationFont();
     StationState state;
     state.setProgramFolder(programFolder);
+    state.Journal.FallbackFolder = LogFallbackFolder();
+    // A request to end (a kill, a log-out) writes the journal once more and
+    // ends the program at once, as every other end of it does.
+    StopSignals stops;
+    QObject::connect(&stops, &StopSignals::received, [&state](int signalNumber) {
+        SaveJournal(state);
+        StopSignals::endAsSignalled(signalNumber);
+    });
     frmMain main(state);
     const StartupPlan plan = main.load();
-    if (!plan.testsPresent) {
+    const Step first = OfferInterruptedTest(state, main);
+    if (first == Step::Login && !plan.testsPresent) {
         Prompts::beep();
         Prompts::exclamation(&main, QStringLiteral("Calvex"), NoTestsMessage());
         return 0;
     }
-    RunDialogChain(state, main);
+    RunDialogChain(state, main, first);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "frmtest.h"
 
 #include "elapsedclock.h"
+#include "journal.h"
 #include "prompts.h"
 #include "session.h"
 #include "shell.h"
@@ -231,14 +232,24 @@ frmTest::frmTest(StationState& state, StationShell& shell, StationClock* clock,
 
     StandardWindowSetup(this, state_.LanguageFile, true, true);
     FitButtonCaptions(this);
-    RandomizeQuestionsArray();
-    state_.CurrentQuestion = 0;
-    GetNextQuestion();
+    if (state_.Journal.Resume) {
+        // An interrupted test goes on where it was, with what was on screen.
+        GetQuestion();
+        markSlots(state_.Journal.Marked);
+        state_.Journal.Resume = false;
+    } else {
+        RandomizeQuestionsArray();
+        BeginJournal(state_);
+        state_.CurrentQuestion = 0;
+        GetNextQuestion();
+    }
 
     // The timer runs from the load; the time used follows the monotonic clock.
     clock_->restart();
     elapsedAtLoad_ = state_.ElapsedSeconds;
     timer1_->start();
+    journalOn_ = true;
+    saveJournal();
 }
 
 frmTest::~frmTest() = default;
@@ -286,11 +297,13 @@ void frmTest::buildControls() {
         optAnswer_[i] = new QRadioButton(picType_[0]);
         optAnswer_[i]->setObjectName(QStringLiteral("optAnswer_%1").arg(i));
         optAnswer_[i]->setGeometry(TwRect(0, 0, 240, 255));
+        connect(optAnswer_[i], &QAbstractButton::toggled, this, &frmTest::marksChanged);
     }
     for (int i = 0; i < 8; ++i) {
         chkAnswer_[i] = new QCheckBox(picType_[1]);
         chkAnswer_[i]->setObjectName(QStringLiteral("chkAnswer_%1").arg(i));
         chkAnswer_[i]->setGeometry(TwRect(0, 0, 240, 255));
+        connect(chkAnswer_[i], &QAbstractButton::toggled, this, &frmTest::marksChanged);
     }
     for (int i = 0; i < 8; ++i) {
         lblAnswer_[i] = new ClickLabel(QStringLiteral("*"), picQ_);
@@ -323,13 +336,20 @@ void frmTest::buildControls() {
                       QStringLiteral("Sledeće pitanje >"), 2007);
     cmdQuitTest_ = button(this, "cmdQuitTest", TwRect(8880, 7080, 1455, 375),
                           QStringLiteral("Kraj testa"), 2008);
+    // One journal write for the answer stored and the new position.
     connect(cmdNext_, &QPushButton::clicked, this, [this] {
+        holdJournal_ = true;
         VerifyAnswer();
         GetNextQuestion();
+        holdJournal_ = false;
+        saveJournal();
     });
     connect(cmdPrev_, &QPushButton::clicked, this, [this] {
+        holdJournal_ = true;
         VerifyAnswer();
         GetPrevQuestion();
+        holdJournal_ = false;
+        saveJournal();
     });
     connect(cmdQuitTest_, &QPushButton::clicked, this, &frmTest::showEndPanel);
 
@@ -454,6 +474,7 @@ void frmTest::GetQuestion() {
         picture3_->setPixmap(QPixmap());
         lblViewPicture_->hide();
     }
+    saveJournal();
 }
 
 void frmTest::GetNextQuestion() {
@@ -473,7 +494,40 @@ std::array<bool, 8> frmTest::markedSlots() const {
     return marked;
 }
 
-void frmTest::VerifyAnswer() { calvex::VerifyAnswer(state_, questionType_, markedSlots()); }
+void frmTest::VerifyAnswer() {
+    calvex::VerifyAnswer(state_, questionType_, markedSlots());
+    saveJournal();
+}
+
+void frmTest::markSlots(const std::array<bool, 8>& marked) {
+    for (int i = 0; i < 8; ++i) {
+        if (!marked[i] || lblAnswer_[i]->isHidden())
+            continue;
+        if (questionType_ != 0)
+            chkAnswer_[i]->setChecked(true);
+        else
+            optAnswer_[i]->setChecked(true);
+    }
+}
+
+void frmTest::saveJournal() {
+    if (!journalOn_ || holdJournal_)
+        return;
+    state_.Journal.Marked = markedSlots();
+    journalSecond_ = state_.ElapsedSeconds;
+    SaveJournal(state_);
+}
+
+void frmTest::marksChanged() {
+    // A change of option is two toggles: one write after both.
+    if (!journalOn_ || journalPending_)
+        return;
+    journalPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        journalPending_ = false;
+        saveJournal();
+    });
+}
 
 void frmTest::answerLabelClicked(int slot) {
     if (!picType_[1]->isHidden())
@@ -550,10 +604,14 @@ void frmTest::Timer1Tick() {
     state_.ElapsedSeconds =
         NextElapsedSeconds(state_.ElapsedSeconds, elapsedAtLoad_, clock_->elapsedMs());
     shell_.setStatusText(4, ElapsedPanelText(state_.languageString(3002), state_.ElapsedSeconds));
-    if (state_.ElapsedSeconds < state_.TimeLimitSeconds)
+    if (state_.ElapsedSeconds < state_.TimeLimitSeconds) {
+        if (state_.ElapsedSeconds - journalSecond_ >= JournalEverySeconds)
+            saveJournal();
         return;
+    }
     timer1_->stop();
     ended_ = true;
+    saveJournal();  // the time used is kept even while the message waits
     Prompts::beep();
     Prompts::exclamation(this, QStringLiteral("Calvex"), state_.languageString(3003));
     VerifyAnswer();
@@ -586,6 +644,7 @@ void frmTest::keyPressEvent(QKeyEvent* event) {
 Step RunTest(StationState& state, StationShell& shell) {
     frmTest window(state, shell, nullptr, nullptr, shell.shellWidget());
     window.exec();
+    EndJournal(state);
     return Step::Final;
 }
 

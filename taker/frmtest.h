@@ -90,6 +90,12 @@ private:
     void hideEndPanel();
     void endTest();
     std::array<bool, 8> markedSlots() const;
+    void markSlots(const std::array<bool, 8>& marked);
+    // The journal: written when an answer is stored, the position or a mark
+    // changes, and every JournalEverySeconds of time used.
+    void saveJournal();
+    void marksChanged();
+    static constexpr int JournalEverySeconds = 10;
 
     StationState& state_;
     StationShell& shell_;
@@ -101,6 +107,10 @@ private:
     qint16 questionType_ = 0;
     qint32 elapsedAtLoad_ = 0;
     bool ended_ = false;
+    bool journalOn_ = false;  // off while the window loads
+    bool holdJournal_ = false;
+    bool journalPending_ = false;
+    qint32 journalSecond_ = 0;  // the time used at the last write
     int hMax_ = 0, vMax_ = 0;  // the ranges last set, in twips
 
     QWidget* picQ_ = nullptr;

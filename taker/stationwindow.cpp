@@ -1,6 +1,9 @@
 #include "stationwindow.h"
 
 #include "ini.h"
+#include "password.h"
+#include "prompts.h"
+#include "state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -99,6 +102,16 @@ QLabel* AddHeadingBar(QWidget* window, const QString& text, int key, int bandWid
                 window->palette().color(QPalette::Active, QPalette::HighlightedText));
     label->setPalette(lp);
     return label;
+}
+
+bool AskExitPassword(const StationState& state, QWidget* parent) {
+    const QString password = state.setting(QStringLiteral("General"), QStringLiteral("Password"));
+    if (password.isEmpty())
+        return true;
+    // Cancel gives "", which never matches a set password.
+    const QString typed = Prompts::maskedInput(parent);
+    const Prompts::Busy busy;  // a hash takes a moment to derive
+    return PasswordMatches(password, typed);
 }
 
 QFont StationFont(double pointSize, bool bold, bool underline) {

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace calvex {
 
+struct StationState;
+
 // The language key of a control (its tag). ApplyLanguage looks for it.
 void SetTag(QWidget* control, int key);
 int Tag(const QWidget* control);  // 0 when none
@@ -35,6 +37,11 @@ void StandardWindowSetup(QWidget* window, const QString& languageFile, bool topm
 // Returns the label.
 QLabel* AddHeadingBar(QWidget* window, const QString& text, int key, int bandWidthTwips = 0,
                       int labelWidthTwips = 0);
+
+// The exit password, when the settings set one: asks for it in the masked
+// input box and says whether it was given (a plain text exactly, a hash by
+// what it hashes). True at once when none is set.
+bool AskExitPassword(const StationState& state, QWidget* parent);
 
 // Font of the given face and size with the Central European texts in mind.
 QFont StationFont(double pointSize, bool bold = false, bool underline = false);

@@ -39,11 +39,20 @@ std::optional<StartPlan> PlanStart(qint16 questionCount, const QString& countTex
     StartPlan plan;
     plan.AskedCount = *ToInt16(LeadingNumber(countText));
     plan.TimeLimitSeconds = *ToInt32(LeadingNumber(minutesText) * 60);
-    plan.Panel2 = QLatin1Char(' ') + questionsLabel + QLatin1Char(' ') +
-                  QString::number(plan.AskedCount) + QStringLiteral("  ");
-    plan.Panel3 = QLatin1Char(' ') + durationLabel + QLatin1Char(' ') +
-                  MinutesText(plan.TimeLimitSeconds, locale) + QStringLiteral(" min  ");
+    plan.Panel2 = QuestionsPanelText(questionsLabel, plan.AskedCount);
+    plan.Panel3 = DurationPanelText(durationLabel, plan.TimeLimitSeconds, locale);
     return plan;
+}
+
+QString QuestionsPanelText(const QString& questionsLabel, qint16 askedCount) {
+    return QLatin1Char(' ') + questionsLabel + QLatin1Char(' ') + QString::number(askedCount) +
+           QStringLiteral("  ");
+}
+
+QString DurationPanelText(const QString& durationLabel, qint32 timeLimitSeconds,
+                          const QLocale& locale) {
+    return QLatin1Char(' ') + durationLabel + QLatin1Char(' ') +
+           MinutesText(timeLimitSeconds, locale) + QStringLiteral(" min  ");
 }
 
 }  // namespace calvex

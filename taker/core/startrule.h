@@ -27,6 +27,11 @@ std::optional<StartPlan> PlanStart(qint16 questionCount, const QString& countTex
                                    const QString& durationLabel,
                                    const QLocale& locale = QLocale::system());
 
+// Status bar panels 2 and 3 of a running test.
+QString QuestionsPanelText(const QString& questionsLabel, qint16 askedCount);
+QString DurationPanelText(const QString& durationLabel, qint32 timeLimitSeconds,
+                          const QLocale& locale = QLocale::system());
+
 // Seconds as minutes, as a decimal without trailing zeros in the locale's
 // notation: 90 -> "1.5" (or "1,5"), 600 -> "10".
 QString MinutesText(qint32 seconds, const QLocale& locale = QLocale::system());
