@@ -1,0 +1,253 @@
+#include "testdriver.h"
+
+#include "prompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace calvex {
+
+namespace {
+
+constexpr qint64 WaitLimitMs = 30000;
+
+QWidget* findNamed(const QString& name) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal) {
+        if (modal->objectName() == name)
+            return modal;
+        if (auto* w = modal->findChild<QWidget*>(name))
+            return w;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == name)
+            return top;
+        if (auto* w = top->findChild<QWidget*>(name))
+            return w;
+    }
+    return nullptr;
+}
+
+bool queueAnswer(const QString& word) {
+    static const struct {
+        const char* word;
+        Prompts::Answer answer;
+    } answers[] = {{"yes", Prompts::Answer::Yes},
+                   {"no", Prompts::Answer::No},
+                   {"cancel", Prompts::Answer::Cancel},
+                   {"ok", Prompts::Answer::Ok}};
+    for (const auto& a : answers) {
+        if (word == QLatin1String(a.word)) {
+            Prompts::queueAnswer(a.answer);
+            return true;
+        }
+    }
+    return false;
+}
+
+#ifdef Q_OS_UNIX
+// One line from standard input without reading past it, so what follows is
+// left for the event loop.
+bool readLineBlocking(QByteArray* line) {
+    line->clear();
+    char c = 0;
+    for (;;) {
+        const ssize_t n = ::read(0, &c, 1);
+        if (n <= 0)
+            return false;
+        if (c == '\n')
+            return true;
+        line->append(c);
+    }
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<TestDriver> TestDriver::FromEnvironment() {
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariable("CALVEX_TEST_DRIVER") != QLatin1String("stdin"))
+        return nullptr;
+    Prompts::setTestMode(true);
+    std::unique_ptr<TestDriver> driver(new TestDriver());
+    QByteArray line;
+    while (readLineBlocking(&line)) {
+        const QString command = QString::fromUtf8(line).trimmed();
+        if (command == QLatin1String("go")) {
+            driver->reply("ok");
+            break;
+        }
+        const QString word = command.section(QLatin1Char(' '), 0, 0);
+        const QString rest = command.section(QLatin1Char(' '), 1);
+        if (word == QLatin1String("answer") && queueAnswer(rest))
+            driver->reply("ok");
+        else if (word == QLatin1String("input")) {
+            Prompts::queueInput(rest);
+            driver->reply("ok");
+        } else {
+            driver->reply("error before go: " + command.toUtf8());
+        }
+    }
+    auto* notifier = new QSocketNotifier(0, QSocketNotifier::Read, driver.get());
+    connect(notifier, &QSocketNotifier::activated, driver.get(), &TestDriver::readInput);
+    return driver;
+#else
+    return nullptr;
+#endif
+}
+
+TestDriver::TestDriver() {
+    retry_.setInterval(20);
+    connect(&retry_, &QTimer::timeout, this, &TestDriver::pump);
+}
+
+TestDriver::~TestDriver() = default;
+
+void TestDriver::readInput() {
+#ifdef Q_OS_UNIX
+    char buffer[4096];
+    const ssize_t n = ::read(0, buffer, sizeof buffer);
+    if (n <= 0) {
+        // The test is gone: nothing more will come.
+        if (auto* notifier = findChild<QSocketNotifier*>())
+            notifier->setEnabled(false);
+        return;
+    }
+    pending_.append(buffer, n);
+    qsizetype end = 0;
+    while ((end = pending_.indexOf('\n')) >= 0) {
+        commands_.append(QString::fromUtf8(pending_.left(end)).trimmed());
+        pending_.remove(0, end + 1);
+    }
+    pump();
+#endif
+}
+
+void TestDriver::pump() {
+    while (!commands_.isEmpty()) {
+        // Taken off first: a click may run a modal window's loop, which
+        // comes back here for the commands that follow.
+        const QString command = commands_.takeFirst();
+        if (!run(command)) {
+            commands_.prepend(command);
+            retry_.start();
+            return;
+        }
+        waitingSinceMs_ = -1;
+    }
+    retry_.stop();
+}
+
+bool TestDriver::run(const QString& line) {
+    const QString word = line.section(QLatin1Char(' '), 0, 0);
+    const QString rest = line.section(QLatin1Char(' '), 1);
+    const QString name = rest.section(QLatin1Char(' '), 0, 0);
+    const QString value = rest.section(QLatin1Char(' '), 1);
+
+    if (word == QLatin1String("wait")) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == rest) {
+            reply("ok");
+            return true;
+        }
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (waitingSinceMs_ < 0)
+            waitingSinceMs_ = now;
+        if (now - waitingSinceMs_ < WaitLimitMs)
+            return false;
+        reply("error timed out waiting for " + rest.toUtf8() + " (up: " +
+              (modal ? modal->objectName().toUtf8() : QByteArray("none")) + ")");
+        return true;
+    }
+    if (word == QLatin1String("answer")) {
+        reply(queueAnswer(rest) ? "ok" : "error no such answer");
+        return true;
+    }
+    if (word == QLatin1String("input")) {
+        Prompts::queueInput(rest);
+        reply("ok");
+        return true;
+    }
+    if (word == QLatin1String("prompts")) {
+        QJsonArray list;
+        for (const Prompts::Record& r : Prompts::shown())
+            list.append(QJsonObject{{QStringLiteral("kind"), r.kind},
+                                    {QStringLiteral("title"), r.title},
+                                    {QStringLiteral("text"), r.text}});
+        reply("ok " + QJsonDocument(list).toJson(QJsonDocument::Compact));
+        return true;
+    }
+
+    QWidget* w = findNamed(word == QLatin1String("get") || word == QLatin1String("click") ? rest
+                                                                                          : name);
+    if (!w) {
+        reply("error no control " + rest.toUtf8());
+        return true;
+    }
+    if (word == QLatin1String("get")) {
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+            text = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        reply("ok " + text.toUtf8());
+    } else if (word == QLatin1String("click")) {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (!w->isVisible() || !w->isEnabled()) {
+            reply("error " + rest.toUtf8() + " cannot be clicked");
+        } else if (b) {
+            reply("ok");  // before: the click may open a modal window
+            b->click();
+        } else if (w->metaObject()->indexOfSignal("clicked()") >= 0) {
+            reply("ok");
+            QMetaObject::invokeMethod(w, "clicked");
+        } else {
+            reply("error " + rest.toUtf8() + " has no click");
+        }
+    } else if (word == QLatin1String("set")) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        auto* c = qobject_cast<QComboBox*>(w);
+        if (e)
+            e->setText(value);
+        else if (c && c->isEditable())
+            c->setEditText(value);
+        reply(e || (c && c->isEditable()) ? "ok" : "error " + name.toUtf8() + " takes no text");
+    } else if (word == QLatin1String("pick")) {
+        auto* c = qobject_cast<QComboBox*>(w);
+        bool ok = false;
+        const int index = value.toInt(&ok);
+        const bool valid = c && ok && index >= 0 && index < c->count();
+        if (valid)
+            c->setCurrentIndex(index);
+        reply(valid ? "ok" : "error " + name.toUtf8() + " has no item " + value.toUtf8());
+    } else {
+        reply("error unknown command " + line.toUtf8());
+    }
+    return true;
+}
+
+void TestDriver::reply(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace calvex

@@ -1,0 +1,48 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+namespace calvex {
+
+// A hook for tests that run the real program in its own process (to kill it
+// and start it again). Only with CALVEX_TEST_DRIVER=stdin in the environment:
+// the prompts then answer from a queue (kit/prompts.h), and the station takes
+// one command per line on its standard input and answers each with one line
+// on its standard output, "ok[ value]" or "error reason":
+//
+//   answer yes|no|cancel|ok   queue the answer of the next question box
+//   input TEXT                queue the text of the next masked input box
+//   go                        (first) start the program; the lines before it
+//                             are read before any window opens
+//   wait NAME                 until the modal window named NAME is up
+//   set NAME TEXT             the text of an entry box or combo box
+//   pick NAME INDEX           a combo box's item
+//   click NAME                a button, option, check box or link
+//   get NAME                  a label's text, or 1/0 for an option or box
+//   prompts                   every prompt shown so far, as one JSON line
+//
+// Names are objectNames, looked up in the modal window that is up, then in
+// every other window (the main window's status bar panels: sb1_1 .. sb1_6).
+class TestDriver : public QObject {
+public:
+    // nullptr unless the environment asks for it (or where it cannot work).
+    static std::unique_ptr<TestDriver> FromEnvironment();
+    ~TestDriver() override;
+
+private:
+    TestDriver();
+    void readInput();
+    void pump();
+    bool run(const QString& line);  // false: not done yet, call again later
+    void reply(const QByteArray& line);
+
+    QByteArray pending_;
+    QStringList commands_;
+    QTimer retry_;
+    qint64 waitingSinceMs_ = -1;
+};
+
+}  // namespace calvex

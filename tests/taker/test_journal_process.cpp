@@ -1,0 +1,317 @@
+// The station program itself, killed in the middle of a test and started
+// again: it goes on where it was with nothing lost. Driven through its test
+// hook (taker/testdriver.h) in a program folder of its own.
+#include "journal.h"
+#include "sessionfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <set>
+
+using namespace calvex;
+
+namespace {
+
+// What the examinee marks on each question (by its text), and whether that
+// is right.
+struct Marks {
+    QList<int> marked;
+    bool more;
+    bool right;
+};
+const QMap<QString, Marks>& Plan() {
+    static const QMap<QString, Marks> plan{
+        {QStringLiteral("Prvo"), {{2}, false, true}},
+        {QStringLiteral("Drugo"), {{1, 3}, true, true}},
+        {QString::fromUtf8("Treće"), {{2}, false, false}},
+        {QString::fromUtf8("Četvrto"), {{1}, false, true}},
+    };
+    return plan;
+}
+
+QString SlotName(const Marks& m, int slot) {
+    return QStringLiteral("%1_%2").arg(m.more ? "chkAnswer" : "optAnswer").arg(slot - 1);
+}
+
+// A program folder with the station, its language file and one test.
+class StationFolder {
+public:
+    StationFolder() {
+        const QString program = folder.filePath(QStringLiteral("calvex"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(CALVEX_STATION_BINARY), program));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        folder.writeCp1250(QStringLiteral("lng.ini"), QString::fromUtf8(sessiontest::LanguageText()));
+        folder.writeCp1250(
+            QStringLiteral("tests/probni.tst"),
+            sessiontest::TestFileText(
+                {{"Question=Prvo", "A1=a", "A2=b", "A3=c", "Type=0", "CA=2"},
+                 {"Question=Drugo", "A1=a", "A2=b", "A3=c", "A4=d", "Type=1", "CA=1,3"},
+                 {QString::fromUtf8("Question=Treće"), "A1=a", "A2=b", "Type=0", "CA=1"},
+                 {QString::fromUtf8("Question=Četvrto"), "A1=a", "A2=b", "Type=0", "CA=1"}}));
+    }
+    QString journalPath() const { return QDir(folder.path()).filePath(JournalFileName()); }
+    JournalData journal() const {
+        QFile f(journalPath());
+        JournalData d;
+        if (!f.open(QIODevice::ReadOnly))
+            return d;
+        QString error;
+        EXPECT_TRUE(ParseJournal(f.readAll(), &d, &error)) << error.toStdString();
+        return d;
+    }
+
+    TestFolder folder;
+    TestFolder data;  // the user's data folder of the runs
+};
+
+// One run of the station under the test hook.
+class Station {
+public:
+    Station(const StationFolder& where, const QStringList& before) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("CALVEX_TEST_DRIVER"), QStringLiteral("stdin"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), where.data.path());
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start(where.folder.filePath(QStringLiteral("calvex")), {});
+        EXPECT_TRUE(process_.waitForStarted(20000));
+        for (const QString& line : before)
+            EXPECT_EQ(send(line), QStringLiteral("ok")) << line.toStdString();
+        EXPECT_EQ(send(QStringLiteral("go")), QStringLiteral("ok"));
+    }
+    ~Station() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(20000);
+        }
+    }
+
+    // The whole answer line.
+    QString send(const QString& command) {
+        process_.write(command.toUtf8() + '\n');
+        QElapsedTimer t;
+        t.start();
+        while (!process_.canReadLine() && t.elapsed() < 45000) {
+            if (!process_.waitForReadyRead(1000) && process_.state() == QProcess::NotRunning)
+                break;
+        }
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    // The value of an "ok" answer; a failure names the command.
+    QString ok(const QString& command) {
+        const QString answer = send(command);
+        EXPECT_TRUE(answer == QLatin1String("ok") || answer.startsWith(QLatin1String("ok ")))
+            << command.toStdString() << " -> " << answer.toStdString();
+        return answer.mid(3);
+    }
+    void signal(int number) { ::kill(pid_t(process_.processId()), number); }
+    bool ended(int ms = 20000) { return process_.waitForFinished(ms); }
+    QProcess& process() { return process_; }
+
+private:
+    QProcess process_;
+};
+
+// Elapsed seconds shown in the status bar, " Vreme: mm:ss  ".
+int ShownSeconds(const QString& panel) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("(\\d+):(\\d\\d)")).match(panel);
+    return m.hasMatch() ? m.captured(1).toInt() * 60 + m.captured(2).toInt() : -1;
+}
+
+void Mark(Station& s, const QString& question) {
+    const Marks& m = Plan().value(question);
+    for (int slot : m.marked)
+        s.ok(QStringLiteral("click ") + SlotName(m, slot));
+}
+
+void ExpectMarked(Station& s, const QString& question) {
+    const Marks& m = Plan().value(question);
+    for (int slot = 1; slot <= 4; ++slot) {
+        const QString name = SlotName(m, slot);
+        EXPECT_EQ(s.ok(QStringLiteral("get ") + name), m.marked.contains(slot) ? "1" : "0")
+            << question.toStdString() << " " << name.toStdString();
+    }
+}
+
+void StartTest(Station& s) {
+    s.ok(QStringLiteral("wait frmLogin"));
+    s.ok(QString::fromUtf8("set txtName Marko Marković"));
+    s.ok(QStringLiteral("set txtAdress Ulica 5"));
+    s.ok(QStringLiteral("set txtCode K9"));
+    s.ok(QStringLiteral("click cmdOk"));
+    s.ok(QStringLiteral("wait frmStart"));
+    s.ok(QStringLiteral("pick cmbIspit 0"));
+    s.ok(QStringLiteral("set cmbBrojPitanja 4"));
+    s.ok(QStringLiteral("set cmbVreme 10"));
+    s.ok(QStringLiteral("click cmdStart"));
+    s.ok(QStringLiteral("wait frmTest"));
+}
+
+// Polls the journal on disk until it says what is asked (it is written from
+// the station's event loop, a moment after the click).
+template <typename Pred>
+JournalData JournalWhen(const StationFolder& f, Pred pred) {
+    QElapsedTimer t;
+    t.start();
+    JournalData d;
+    while (t.elapsed() < 20000) {
+        if (QFileInfo::exists(f.journalPath())) {
+            d = f.journal();
+            if (pred(d))
+                return d;
+        }
+        QThread::msleep(50);
+    }
+    ADD_FAILURE() << "the journal never showed what was expected";
+    return d;
+}
+
+TEST(StationProcess, KilledMidTestGoesOnWhereItWasWithNothingLost) {
+    StationFolder f;
+    QStringList order;  // the question texts by position
+    int elapsedBefore = 0;
+    {
+        Station s(f, {});
+        StartTest(s);
+        QThread::msleep(2300);  // some time used before the first answer
+        for (int pos = 1; pos <= 3; ++pos) {
+            order << s.ok(QStringLiteral("get lblQuestion"));
+            Mark(s, order.last());
+            if (pos < 3)
+                s.ok(QStringLiteral("click cmdNext"));
+        }
+        // The marks on position 3 are on screen only: not stored yet.
+        const Marks& third = Plan().value(order[2]);
+        const JournalData d = JournalWhen(f, [&](const JournalData& j) {
+            return j.CurrentQuestion == 3 && j.Marked[third.marked.first() - 1];
+        });
+        EXPECT_TRUE(d.Questions[2].Answer.isEmpty());
+        elapsedBefore = d.ElapsedSeconds;
+        EXPECT_GE(elapsedBefore, 2);
+        s.signal(SIGKILL);
+        ASSERT_TRUE(s.ended());
+    }
+    QThread::msleep(2500);  // the station is off: this time is nobody's
+    {
+        QElapsedTimer running;
+        running.start();
+        Station s(f, {QStringLiteral("answer yes")});
+        s.ok(QStringLiteral("wait frmTest"));
+        const QJsonArray prompts =
+            QJsonDocument::fromJson(s.ok(QStringLiteral("prompts")).toUtf8()).array();
+        ASSERT_EQ(prompts.size(), 1);
+        const QString offer = prompts[0].toObject()[QStringLiteral("text")].toString();
+        EXPECT_EQ(prompts[0].toObject()[QStringLiteral("kind")].toString(), "question");
+        EXPECT_TRUE(offer.contains(QString::fromUtf8("Marko Marković")));
+        EXPECT_TRUE(offer.contains(QStringLiteral("Odgovoreno: 2 od 4")));
+
+        EXPECT_EQ(s.ok(QStringLiteral("get lblCurrQuestion")), QStringLiteral("Pitanje 3"));
+        EXPECT_EQ(s.ok(QStringLiteral("get lblQuestion")), order[2]);
+        ExpectMarked(s, order[2]);
+        const int shown = ShownSeconds(s.ok(QStringLiteral("get sb1_4")));
+        EXPECT_GE(shown, elapsedBefore);
+        EXPECT_LE(shown, elapsedBefore + running.elapsed() / 1000 + 1);
+        for (int pos = 2; pos >= 1; --pos) {
+            s.ok(QStringLiteral("click cmdPrev"));
+            EXPECT_EQ(s.ok(QStringLiteral("get lblQuestion")), order[pos - 1]);
+            ExpectMarked(s, order[pos - 1]);
+        }
+        s.ok(QStringLiteral("click cmdNext"));
+        s.ok(QStringLiteral("click cmdNext"));
+        EXPECT_EQ(s.ok(QStringLiteral("get lblQuestion")), order[2]);
+        ExpectMarked(s, order[2]);
+        QThread::msleep(1200);
+        const int later = ShownSeconds(s.ok(QStringLiteral("get sb1_4")));
+        EXPECT_LE(later, elapsedBefore + running.elapsed() / 1000 + 1);
+
+        // A polite end this time: the journal is written once more.
+        s.signal(SIGTERM);
+        ASSERT_TRUE(s.ended());
+        EXPECT_EQ(s.process().exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(s.process().exitCode(), SIGTERM);
+        const JournalData d = f.journal();
+        EXPECT_EQ(d.CurrentQuestion, 3);
+        EXPECT_GE(d.ElapsedSeconds, later);
+        for (int pos = 1; pos <= 3; ++pos) {
+            const Marks& m = Plan().value(order[pos - 1]);
+            QStringList marked;
+            for (int slot : m.marked)
+                marked << QString::number(slot);
+            EXPECT_EQ(d.Questions[pos - 1].Answer, marked.join(QLatin1Char(','))) << pos;
+            EXPECT_EQ(d.Questions[pos - 1].Verdict, m.right ? 1 : -1) << pos;
+        }
+        EXPECT_TRUE(d.Questions[3].Answer.isEmpty());
+    }
+    {
+        Station s(f, {QStringLiteral("answer yes")});
+        s.ok(QStringLiteral("wait frmTest"));
+        s.ok(QStringLiteral("click cmdQuitTest"));
+        s.ok(QStringLiteral("click cmdYes"));
+        s.ok(QStringLiteral("wait frmFinal"));
+        int correct = 0;
+        for (int pos = 1; pos <= 3; ++pos)
+            correct += Plan().value(order[pos - 1]).right ? 1 : 0;
+        EXPECT_EQ(s.ok(QStringLiteral("get Label1_7")), QStringLiteral("4"));
+        EXPECT_EQ(s.ok(QStringLiteral("get Label1_8")), QStringLiteral("3"));
+        EXPECT_EQ(s.ok(QStringLiteral("get Label1_11")), QString::number(correct));
+        EXPECT_FALSE(QFileInfo::exists(f.journalPath()));
+        s.ok(QStringLiteral("click Command1"));
+        ASSERT_TRUE(s.ended());
+        EXPECT_EQ(s.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(s.process().exitCode(), 0);
+
+        const QStringList logs = QDir(f.folder.path()).entryList({QStringLiteral("*.log")}, QDir::Files);
+        ASSERT_EQ(logs.size(), 1);
+        const QByteArray log = f.folder.read(logs.first());
+        EXPECT_TRUE(log.contains("Name=Marko Markovi\xe6\r\n"));
+        EXPECT_TRUE(log.contains("Adress=Ulica 5\r\n"));
+        EXPECT_TRUE(log.contains("UserCode=K9\r\n"));
+        EXPECT_TRUE(log.contains("QuestionNumber=4\r\nAnswered=3\r\n"));
+        EXPECT_TRUE(log.contains("\r\nCorrect=" + QByteArray::number(correct) + "\r\n"));
+    }
+}
+
+// SIGTERM and SIGHUP: the time used since the last write is written, and
+// the program ends as asked.
+TEST(StationProcess, TermAndHangUpWriteTheJournalOnceMore) {
+    for (int number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(number);
+        StationFolder f;
+        Station s(f, {});
+        StartTest(s);
+        const QString first = s.ok(QStringLiteral("get lblQuestion"));
+        Mark(s, first);
+        const JournalData before = JournalWhen(f, [&](const JournalData& j) {
+            return j.Marked[Plan().value(first).marked.first() - 1];
+        });
+        QThread::msleep(2600);
+        const int shown = ShownSeconds(s.ok(QStringLiteral("get sb1_4")));
+        ASSERT_GE(shown, before.ElapsedSeconds + 2);
+        EXPECT_LT(shown, 10);  // still before the ten-second write
+        s.signal(number);
+        ASSERT_TRUE(s.ended());
+        EXPECT_EQ(s.process().exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(s.process().exitCode(), number);
+        const JournalData after = f.journal();
+        EXPECT_GE(after.ElapsedSeconds, shown);
+        EXPECT_EQ(after.Marked, before.Marked);
+        EXPECT_EQ(after.examinee.Name, QString::fromUtf8("Marko Marković"));
+    }
+}
+
+}  // namespace
