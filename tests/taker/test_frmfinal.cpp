@@ -4,6 +4,8 @@
 #include "fakeclock.h"
 #include "fakeshell.h"
 #include "frmfinal.h"
+#include "journal.h"
+#include "password.h"
 #include "prompts.h"
 #include "resultlog.h"
 #include "results.h"
@@ -220,6 +222,58 @@ TEST_F(ResultsWindow, ExitPassword) {
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(window->exitConfirmed(), c.exits);
         EXPECT_EQ(window->isVisible(), !c.exits);
+    }
+}
+
+// The setting holds a salted hash: the password it was made from opens the
+// lock, exactly as the plain setting does; the hash's own text does not.
+TEST_F(ResultsWindow, HashedPasswordLocksAsThePlainOneDoes) {
+    const QString hash = PasswordHashSetting(QStringLiteral("Tajna"), 1000);
+    session.folder.writeCp1250("calvex.ini", QStringLiteral("[General]\nPassword=") + hash + "\n");
+    session.state.setProgramFolder(session.folder.path());
+    const struct {
+        QString typed;  // null: the box is cancelled
+        bool exits;
+    } cases[] = {
+        {QString(), false},
+        {QStringLiteral("tajna"), false},
+        {QStringLiteral("Tajna "), false},
+        {hash, false},
+        {QStringLiteral("Tajna"), true},
+    };
+    verdicts(3, 1, 0, 50);
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Prompts::clearShown();
+        if (!c.typed.isNull())
+            Prompts::queueInput(c.typed);
+        clickKraj();
+        ASSERT_EQ(Prompts::shown().size(), 1);
+        EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("input"));
+        EXPECT_EQ(window->exitConfirmed(), c.exits);
+        EXPECT_EQ(window->isVisible(), !c.exits);
+    }
+}
+
+// The results window ends the journal of its test once the log holds the
+// answers, and not before.
+TEST_F(ResultsWindow, JournalGoesOnceTheLogIsWritten) {
+    for (const bool logWritten : {false, true}) {
+        SCOPED_TRACE(logWritten);
+        verdicts(3, 1, 1, 50);
+        session.state.setProgramFolder(session.folder.path());
+        BeginJournal(session.state);
+        ASSERT_TRUE(SaveJournal(session.state));
+        const QString journal = session.state.Journal.Path;
+        // The program folder refuses the log; the fallback takes it or not.
+        const QString blocker = session.folder.write("blocker", "x");
+        session.state.ProgramFolder = blocker + QStringLiteral("/station");
+        window = std::make_unique<frmFinal>(session.state, shell, &clock,
+                                            logWritten ? fallback.path() : blocker + "/data");
+        EXPECT_EQ(session.state.ResultLogPath.isEmpty(), !logWritten);
+        EXPECT_EQ(QFileInfo::exists(journal), !logWritten);
+        EXPECT_EQ(session.state.Journal.Active, !logWritten);
     }
 }
 
