@@ -42,6 +42,13 @@ const QMap<QString, Marks>& Plan() {
     return plan;
 }
 
+std::array<bool, 8> MarkedArray(const QString& question) {
+    std::array<bool, 8> a{};
+    for (int slot : Plan().value(question).marked)
+        a[slot - 1] = true;
+    return a;
+}
+
 QString SlotName(const Marks& m, int slot) {
     return QStringLiteral("%1_%2").arg(m.more ? "chkAnswer" : "optAnswer").arg(slot - 1);
 }
@@ -196,10 +203,9 @@ TEST(StationProcess, KilledMidTestGoesOnWhereItWasWithNothingLost) {
                 s.ok(QStringLiteral("click cmdNext"));
         }
         // The marks on position 3 are on screen only: not stored yet.
-        const Marks& third = Plan().value(order[2]);
-        const JournalData d = JournalWhen(f, [&](const JournalData& j) {
-            return j.CurrentQuestion == 3 && j.Marked[third.marked.first() - 1];
-        });
+        const std::array<bool, 8> third = MarkedArray(order[2]);
+        const JournalData d = JournalWhen(
+            f, [&](const JournalData& j) { return j.CurrentQuestion == 3 && j.Marked == third; });
         EXPECT_TRUE(d.Questions[2].Answer.isEmpty());
         elapsedBefore = d.ElapsedSeconds;
         EXPECT_GE(elapsedBefore, 2);
@@ -296,13 +302,12 @@ TEST(StationProcess, TermAndHangUpWriteTheJournalOnceMore) {
         StartTest(s);
         const QString first = s.ok(QStringLiteral("get lblQuestion"));
         Mark(s, first);
-        const JournalData before = JournalWhen(f, [&](const JournalData& j) {
-            return j.Marked[Plan().value(first).marked.first() - 1];
-        });
+        const JournalData before =
+            JournalWhen(f, [&](const JournalData& j) { return j.Marked == MarkedArray(first); });
         QThread::msleep(2600);
         const int shown = ShownSeconds(s.ok(QStringLiteral("get sb1_4")));
-        ASSERT_GE(shown, before.ElapsedSeconds + 2);
-        EXPECT_LT(shown, 10);  // still before the ten-second write
+        // Time used that no write has taken yet.
+        ASSERT_LT(f.journal().ElapsedSeconds, shown);
         s.signal(number);
         ASSERT_TRUE(s.ended());
         EXPECT_EQ(s.process().exitStatus(), QProcess::CrashExit);
