@@ -2,7 +2,9 @@
 
 #include "imginfo.h"
 #include "ini.h"
+#include "password.h"
 #include "paths.h"
+#include "secretinput.h"
 #include "testformat.h"
 
 #include <QFile>
@@ -21,7 +23,8 @@ constexpr int MaxCapacity = 1 << 20;
 const char* const UsageText =
     "usage: calvextool ini FILE SECTION KEY [--default TEXT] [--size N]\n"
     "       calvextool show FILE [--json]\n"
-    "       calvextool imginfo FILE...\n";
+    "       calvextool imginfo FILE...\n"
+    "       calvextool hash-password [--iterations N]\n";
 
 int fail(QTextStream& err, const QString& message) {
     err << "calvextool: " << message << '\n';
@@ -243,9 +246,39 @@ int runImgInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
     return status;
 }
 
+// ---- hash-password --------------------------------------------------------------
+
+int runHashPassword(const QStringList& args, QTextStream& out, QTextStream& err,
+                    const SecretReader& readSecret, bool repeat) {
+    int iterations = DefaultPasswordIterations;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args.at(i) != QLatin1String("--iterations"))
+            return fail(err, QStringLiteral("unknown argument %1").arg(args.at(i)));
+        bool ok = false;
+        iterations = i + 1 < args.size() ? args.at(++i).toInt(&ok) : 0;
+        if (!ok || iterations < 1 || iterations > MaxPasswordIterations)
+            return fail(err, QStringLiteral("--iterations must be a whole number from 1 to %1")
+                                 .arg(MaxPasswordIterations));
+    }
+    QString password, again, error;
+    if (!readSecret(QStringLiteral("Password: "), &password, &error))
+        return fail(err, error);
+    if (password.isEmpty())
+        return fail(err, QStringLiteral("an empty password locks nothing"));
+    if (repeat) {
+        if (!readSecret(QStringLiteral("Repeat password: "), &again, &error))
+            return fail(err, error);
+        if (again != password)
+            return fail(err, QStringLiteral("the passwords differ"));
+    }
+    out << "Password=" << PasswordHashSetting(password, iterations) << '\n';
+    return 0;
+}
+
 }  // namespace
 
-int RunTool(const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunTool(const QStringList& args, QTextStream& out, QTextStream& err,
+            const SecretReader& readSecret, bool repeatSecret) {
     if (args.isEmpty()) {
         err << UsageText;
         err.flush();
@@ -260,6 +293,9 @@ int RunTool(const QStringList& args, QTextStream& out, QTextStream& err) {
         status = runShow(rest, out, err);
     else if (command == QLatin1String("imginfo"))
         status = runImgInfo(rest, out, err);
+    else if (command == QLatin1String("hash-password"))
+        status = runHashPassword(rest, out, err, readSecret ? readSecret : ReadSecretLine,
+                                 readSecret ? repeatSecret : InputIsTerminal());
     else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
              command == QLatin1String("help")) {
         out << UsageText;
