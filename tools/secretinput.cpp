@@ -68,7 +68,8 @@ bool readByte(char* c) {
         return false;
     }
 }
-#elif defined(Q_OS_WIN)
+#else
+#ifdef Q_OS_WIN
 class EchoOff {
 public:
     EchoOff() : in_(GetStdHandle(STD_INPUT_HANDLE)) {
@@ -85,16 +86,10 @@ private:
     DWORD saved_ = 0;
     bool on_ = false;
 };
-
-bool readByte(char* c) {
-    const int v = std::fgetc(stdin);
-    if (v == EOF)
-        return false;
-    *c = char(v);
-    return true;
-}
 #else
 struct EchoOff {};
+#endif
+
 bool readByte(char* c) {
     const int v = std::fgetc(stdin);
     if (v == EOF)
