@@ -417,18 +417,34 @@ int AnsweredCount(const JournalData& data) {
 
 // ---- Writing while a test runs ---------------------------------------------
 
-QString JournalFileName() {
-    QString host = QSysInfo::machineHostName();
-    for (QChar& c : host) {
+namespace {
+// A name part of letters, digits, "-", "." and "_" only.
+QString namePart(QString text) {
+    for (QChar& c : text) {
         const char16_t u = c.unicode();
         const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
                            (u >= '0' && u <= '9') || u == '-' || u == '.' || u == '_';
         if (!plain)
             c = QLatin1Char('_');
     }
-    host.truncate(64);
-    return host.isEmpty() ? QStringLiteral("calvex-journal.ini")
-                          : QStringLiteral("calvex-journal-%1.ini").arg(host);
+    text.truncate(64);
+    return text;
+}
+}  // namespace
+
+QString JournalFileName() {
+    QString user;
+    for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+        user = qEnvironmentVariable(variable);
+        if (!user.isEmpty())
+            break;
+    }
+    QString name = QStringLiteral("calvex-journal");
+    for (const QString& part : {namePart(QSysInfo::machineHostName()), namePart(user)}) {
+        if (!part.isEmpty())
+            name += QLatin1Char('-') + part;
+    }
+    return name + QStringLiteral(".ini");
 }
 
 void BeginJournal(StationState& state) {

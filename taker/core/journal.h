@@ -69,8 +69,10 @@ JournalData JournalOf(const StationState& state);
 
 // ---- Writing while a test runs ---------------------------------------------
 
-// "calvex-journal-<host>.ini": one per station, so stations that share a
-// program folder never take over each other's journal.
+// "calvex-journal-<host>-<user>.ini": one per station and account, so
+// stations that share a program folder, and the users of an installed
+// station whose journals share its log folder (where nobody may replace
+// another's file), never take over each other's journal.
 QString JournalFileName();
 
 // At the draw: records the test file's identity and starts a new journal

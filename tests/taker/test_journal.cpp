@@ -374,6 +374,21 @@ TEST(JournalWrite, ProgramFolderFirstThenTheFallbackAndGoneWithTheLog) {
     }
 }
 
+TEST(JournalWrite, NamedForTheStationAndTheAccount) {
+    const QByteArray saved = qgetenv("USER");
+    qputenv("USER", "ana/../x y");
+    const QString name = JournalFileName();
+    qputenv("USER", "bojan");
+    const QString other = JournalFileName();
+    if (saved.isNull())
+        qunsetenv("USER");
+    else
+        qputenv("USER", saved);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("calvex-journal-"))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral("-ana_.._x_y.ini"))) << name.toStdString();
+    EXPECT_NE(name, other);
+}
+
 // The kernel refuses the write half way: the last journal stays whole and
 // readable, and the next save writes the new state.
 TEST(JournalWrite, RefusedWriteKeepsTheLastJournal) {
