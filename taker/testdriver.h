@@ -7,8 +7,9 @@
 
 namespace calvex {
 
-// A hook for tests that run the real program in its own process (to kill it
-// and start it again). Only with CALVEX_TEST_DRIVER=stdin in the environment:
+// A hook for tests that run the station program in its own process (to kill it
+// and start it again); only the test build calvex_driven has it, and only with
+// CALVEX_TEST_DRIVER=stdin in the environment:
 // the prompts then answer from a queue (kit/prompts.h), and the station takes
 // one command per line on its standard input and answers each with one line
 // on its standard output, "ok[ value]" or "error reason":
