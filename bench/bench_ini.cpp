@@ -2,6 +2,7 @@
 // test file (32767 questions, about 20 MB) and a catalogue of 1000 tests.
 #include "codepage.h"
 #include "ini.h"
+#include "testformat.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -113,6 +114,26 @@ void BM_QuestionReads(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionReads)->Unit(benchmark::kMicrosecond);
 
+// A test file whose time lies a day ahead (a file server's clock, an
+// archive, a stick written elsewhere) reads as fast as any other.
+void BM_QuestionReadsFutureTime(benchmark::State& state) {
+    static const QString path = [] {
+        const QString future = fixture().dir.filePath("future.tst");
+        QFile::copy(fixture().big, future);
+        QFile f(future);
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+        return future;
+    }();
+    const QString section = QStringLiteral("Q%1").arg(AskedQuestion);
+    if (GetPrivateProfileString(section, "Type", "*", StationCapacity, path) == "*")
+        state.SkipWithError("question missing");
+    for (auto _ : state)
+        readQuestion(path, section);
+    state.SetLabel("time a day ahead, target < 50 us");
+}
+BENCHMARK(BM_QuestionReadsFutureTime)->Unit(benchmark::kMicrosecond);
+
 void BM_QuestionReadsAfterChange(benchmark::State& state) {
     const QString path = fixture().big;
     const QString section = QStringLiteral("Q%1").arg(AskedQuestion);
@@ -152,5 +173,21 @@ void BM_CatalogueReads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CatalogueReads)->Unit(benchmark::kMillisecond);
+
+// The editor's open of the whole bank into a document: one read and one
+// parse of the file, against BM_FloorReadBytes.
+void BM_ReadTestDocument(benchmark::State& state) {
+    const QString path = fixture().big;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearIniCache();  // an open reads the file as it is, from the start
+        state.ResumeTiming();
+        TestDocument doc;
+        if (!ReadTestDocument(path, &doc) || doc.Questions.size() != BigQuestionCount)
+            state.SkipWithError("the bank does not read back");
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_ReadTestDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace

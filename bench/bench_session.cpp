@@ -1,5 +1,6 @@
 // The draw of a full bank and one question display on a 20 MB test file.
 #include "elapsedclock.h"
+#include "filestat.h"
 #include "session.h"
 #include "state.h"
 
@@ -29,7 +30,7 @@ struct BigTest {
         picture.save(dir.filePath(QStringLiteral("tests/big_files/slika.bmp")), "BMP");
         QFile lng(dir.filePath(QStringLiteral("lng.ini")));
         if (lng.open(QIODevice::WriteOnly))
-            lng.write("[Language]\r\n1040=Pitanje\r\n1041=Jedan odgovor\r\n1042=Vi\x9Ae odgovora\r\n");
+            lng.write("[Language]\r\n1040=Pitanje\r\n1041=Jedan odgovor\r\n1042=Vi\x9A" "e odgovora\r\n");
 
         file = dir.filePath(QStringLiteral("tests/big.tst"));
         QFile f(file);
@@ -69,6 +70,15 @@ void BM_Draw(benchmark::State& st) {
 }
 BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
 
+// What one look at the file costs: the floor of any read that must see the
+// file as it is now.
+void BM_FloorStat(benchmark::State& st) {
+    const QByteArray path = QFile::encodeName(Big().file);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(StatFile(path));
+}
+BENCHMARK(BM_FloorStat)->Unit(benchmark::kMicrosecond);
+
 void BM_ShowQuestion(benchmark::State& st) {
     BigTest& big = Big();
     StationState state;
@@ -92,7 +102,7 @@ void BM_ShowQuestion(benchmark::State& st) {
         QuestionDisplay d = DescribeQuestion(state);
         benchmark::DoNotOptimize(d);
     }
-    st.SetLabel("question 32759 of a 20 MB file, file unchanged, target < 100 us");
+    st.SetLabel("question 32759 of a 20 MB file, file unchanged, target < 5 x BM_FloorStat");
 }
 BENCHMARK(BM_ShowQuestion)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 
 #ifdef Q_OS_UNIX
@@ -48,24 +49,31 @@ FileIdentity StatFile(const QByteArray& encodedPath) {
 
 // Plain system calls: QFile's engine costs more than the read itself for the
 // small files of a catalogue scan.
-bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id) {
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id,
+                   qint64 maxBytes) {
     // Non-blocking, so a FIFO or device under an INI name cannot hang the reader.
     const int fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && qint64(st.st_size) <= maxBytes;
     if (ok)
         *id = identityOf(st);
     QByteArray bytes;
     if (ok) {
-        // The size is a hint: the file may grow or shrink while it is read.
+        // The size is a hint: the file may grow or shrink while it is read,
+        // but never past the bound (one byte more shows that it did).
+        const qsizetype limit = qsizetype(maxBytes) + 1;
         qsizetype capacity = qsizetype(st.st_size) + 1;
         bytes.resize(capacity);
         qsizetype used = 0;
         for (;;) {
             if (used == capacity) {
-                capacity *= 2;
+                if (capacity == limit) {
+                    ok = false;
+                    break;
+                }
+                capacity = std::min(limit, capacity * 2);
                 bytes.resize(capacity);
             }
             const ssize_t n = ::read(fd, bytes.data() + used, size_t(capacity - used));
@@ -77,6 +85,7 @@ bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity*
                 break;
             used += n;
         }
+        ok = ok && used <= maxBytes;
         bytes.resize(used);
     }
     ::close(fd);
@@ -99,15 +108,16 @@ FileIdentity StatFile(const QByteArray& encodedPath) {
     return id;
 }
 
-bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id) {
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id,
+                   qint64 maxBytes) {
     *id = StatFile(encodedPath);
-    if (!id->exists)
+    if (!id->exists || id->size > maxBytes)
         return false;
     QFile f(QFile::decodeName(encodedPath));
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    QByteArray bytes = f.read(maxBytes + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > maxBytes)
         return false;
     *out = std::move(bytes);
     return true;

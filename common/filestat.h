@@ -21,8 +21,11 @@ struct FileIdentity {
 FileIdentity StatFile(const QByteArray& encodedPath);
 
 // The whole file and the identity of what was opened (taken before reading);
-// false when it is no regular file or cannot be read.
-bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id);
+// false when it is no regular file, cannot be read, or holds more than
+// maxBytes (also when it grows past them while it is read): memory is never
+// taken in proportion to a file beyond that bound.
+bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id,
+                   qint64 maxBytes);
 
 // The wall clock in the same units and epoch as FileIdentity::mtimeNs.
 qint64 WallClockNs();

@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -21,12 +23,19 @@ namespace {
 constexpr int MaxCachedFiles = 32;
 constexpr qint64 MaxCachedBytes = 96ll * 1024 * 1024;
 
-// A write within the timestamp granularity after our read leaves the
-// identity unchanged; such a file is compared byte for byte until its
-// modification time is safely in the past. A whole-second timestamp hints at
-// a file system that keeps only seconds (or two of them).
-qint64 racyWindowNs(const FileIdentity& id) {
-    return id.mtimeNs % 1000000000 == 0 ? 2100000000ll : 50000000ll;
+// How long a change may leave the file's times as they were: a write this
+// soon after the one we saw can keep size and times, so until then the bytes
+// are compared. A whole-second time hints at a file system that keeps only
+// seconds (or two of them).
+qint64 settleWindowNs(const FileIdentity& id) {
+    constexpr qint64 Second = 1000000000;
+    const bool wholeSeconds = id.mtimeNs % Second == 0 || id.ctimeNs % Second == 0;
+    return wholeSeconds ? 2100000000ll : 50000000ll;
+}
+
+qint64 monotonicNs() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 struct CachedFile {
@@ -35,21 +44,39 @@ struct CachedFile {
     QString actualPath;  // the file read, after a case-insensitive match
     QByteArray encodedActual;
     FileIdentity id;
-    bool racy = true;
+    // Monotonic time, taken after the read that first saw this identity.
+    qint64 seenSinceNs = 0;
+    bool settled = false;  // no later write can keep this identity
     quint64 lastUse = 0;
-    std::unique_ptr<IniIndex> index;
+    std::shared_ptr<IniIndex> index;
 };
+
+// Whether the bytes just read are the last ones this identity can stand
+// for. Times safely behind our clock are settled at once, as no write can
+// still share them. A time ahead of our clock (a file server's clock, an
+// archive, a stick written elsewhere) or a very recent one is settled by
+// elapsed time instead: every change sets the change time from the file
+// system's clock, which had reached it when we first saw the file, so a
+// window after that any write gets a new time, and bytes read from then on
+// are final for this identity.
+bool settles(const CachedFile& f, qint64 wallNow, qint64 readStartNs) {
+    const qint64 window = settleWindowNs(f.id);
+    if (std::max(f.id.mtimeNs, f.id.ctimeNs) + window <= wallNow)
+        return true;
+    return readStartNs - f.seenSinceNs >= window;
+}
 
 class IniCache {
 public:
     // The parsed file as it is on disk now, or nullptr when it cannot be
     // read. Call with mutex() held.
-    IniIndex* acquire(const QString& path);
+    std::shared_ptr<IniIndex> acquire(const QString& path);
     void clear() {
         files_.clear();
         totalBytes_ = 0;
     }
     QMutex& mutex() { return mutex_; }
+    quint64 readCount() const { return readCount_; }
 
 private:
     CachedFile* find(const QString& path, size_t hash);
@@ -60,6 +87,7 @@ private:
     std::vector<CachedFile> files_;  // few enough for a linear search
     qint64 totalBytes_ = 0;
     quint64 useCounter_ = 0;
+    quint64 readCount_ = 0;
 };
 
 IniCache& cache() {
@@ -92,7 +120,7 @@ void IniCache::evict() {
     }
 }
 
-IniIndex* IniCache::acquire(const QString& path) {
+std::shared_ptr<IniIndex> IniCache::acquire(const QString& path) {
     const qint64 now = WallClockNs();
     const size_t hash = qHash(path);
     CachedFile* cached = find(path, hash);
@@ -109,9 +137,9 @@ IniIndex* IniCache::acquire(const QString& path) {
             encoded = cached->encodedActual;
             id = StatFile(encoded);
         }
-        if (id.exists && actual == cached->actualPath && id == cached->id && !cached->racy) {
+        if (id.exists && actual == cached->actualPath && id == cached->id && cached->settled) {
             cached->lastUse = ++useCounter_;
-            return cached->index.get();
+            return cached->index;
         }
     } else {
         encoded = QFile::encodeName(path);
@@ -119,14 +147,15 @@ IniIndex* IniCache::acquire(const QString& path) {
     }
 
     // The identity comes from the open file, before its bytes are read.
+    const qint64 readStart = monotonicNs();
     QByteArray bytes;
-    bool read = id.exists && ReadFileBytes(encoded, &bytes, &id);
+    bool read = id.exists && ReadFileBytes(encoded, &bytes, &id, MaxIniFileBytes);
     if (!read) {
         const QString resolved = ResolvePath(path);
         if (resolved != actual) {
             actual = resolved;
             encoded = QFile::encodeName(actual);
-            read = ReadFileBytes(encoded, &bytes, &id);
+            read = ReadFileBytes(encoded, &bytes, &id, MaxIniFileBytes);
         }
     }
     if (!read) {
@@ -134,12 +163,13 @@ IniIndex* IniCache::acquire(const QString& path) {
             remove(cached);
         return nullptr;
     }
+    ++readCount_;
+    const qint64 seen = monotonicNs();
 
-    const bool racy = id.mtimeNs + racyWindowNs(id) > now;
     if (cached && cached->actualPath == actual && cached->id == id && cached->index->bytes() == bytes) {
-        cached->racy = racy;
+        cached->settled = settles(*cached, now, readStart);
         cached->lastUse = ++useCounter_;
-        return cached->index.get();
+        return cached->index;
     }
 
     if (!cached) {
@@ -153,46 +183,77 @@ IniIndex* IniCache::acquire(const QString& path) {
     cached->actualPath = actual;
     cached->encodedActual = encoded;
     cached->id = id;
-    cached->racy = racy;
+    cached->seenSinceNs = seen;
+    cached->settled = settles(*cached, now, readStart);
     cached->lastUse = ++useCounter_;
-    cached->index = std::make_unique<IniIndex>(std::move(bytes));
+    cached->index = std::make_shared<IniIndex>(std::move(bytes));
     totalBytes_ += cached->index->bytes().size();
-    IniIndex* index = cached->index.get();
+    std::shared_ptr<IniIndex> index = cached->index;
     evict();
     return index;
 }
 
-// The first keep characters of text, one fewer when the cut would split a
-// surrogate pair (UTF-8 files can hold characters beyond 16 bits).
-QString cutTo(const QString& text, qsizetype keep) {
-    if (text.size() <= keep)
-        return text;
-    if (keep > 0 && text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
-        --keep;
-    return text.left(keep);
+}  // namespace
+
+IniSnapshot::IniSnapshot(const QString& file) {
+    const QString path = NativePath(file);
+    if (path.isEmpty())
+        return;
+    IniCache& c = cache();
+    QMutexLocker lock(&c.mutex());
+    index_ = c.acquire(path);
 }
 
-}  // namespace
+IniSnapshot::~IniSnapshot() = default;
+
+IniSnapshot::Section IniSnapshot::section(const QString& name, bool keep) const {
+    Section s;
+    if (!index_)
+        return s;
+    const std::string folded = IniIndex::foldSection(name);
+    // Sections are parsed on their first look-up, which other readers of
+    // the same parsed file may make at the same time.
+    QMutexLocker lock(&cache().mutex());
+    s.table_ = index_->section(folded, keep);
+    return s;
+}
+
+QString IniSnapshot::value(const QString& section, const QString& key, const QString& defaultValue,
+                           int capacity) const {
+    if (capacity <= 1)
+        return QString();
+    if (!index_)
+        return LeftCharacters(defaultValue, capacity - 1);
+    return this->section(section).value(key, defaultValue, capacity);
+}
+
+QString IniSnapshot::setting(const QString& section, const QString& key, int capacity) const {
+    return RemoveNulls(value(section, key, QString(), capacity));
+}
+
+QString IniSnapshot::Section::value(const QString& key, const QString& defaultValue,
+                                    int capacity) const {
+    if (capacity <= 1)
+        return QString();
+    const qsizetype keep = capacity - 1;
+    const IniKeyTable::Entry* entry = table_ ? table_->find(key) : nullptr;
+    if (!entry || !entry->hasValue)
+        return LeftCharacters(defaultValue, keep);
+    return LeftCharacters(entry->value, keep);
+}
+
+QString IniSnapshot::Section::setting(const QString& key, int capacity) const {
+    return RemoveNulls(value(key, QString(), capacity));
+}
 
 QString GetPrivateProfileString(const QString& section, const QString& key,
                                 const QString& defaultValue, int capacity,
                                 const QString& file) {
     if (capacity <= 1)
         return QString();
-    const qsizetype keep = capacity - 1;
-    const QString path = NativePath(file);
-    const std::string foldedSection = IniIndex::foldSection(section);
-    const QString foldedKey = IniIndex::foldKey(key);
-    if (path.isEmpty() || foldedKey.isEmpty())
-        return defaultValue.left(keep);
-
-    IniCache& c = cache();
-    QMutexLocker lock(&c.mutex());
-    IniIndex* index = c.acquire(path);
-    const IniIndex::Entry* entry = index ? index->find(foldedSection, foldedKey) : nullptr;
-    if (!entry || !entry->hasValue)
-        return cutTo(defaultValue, keep);
-    return cutTo(entry->value, keep);
+    if (IniIndex::foldKey(key).isEmpty())  // nothing can answer it: no file check
+        return LeftCharacters(defaultValue, capacity - 1);
+    return IniSnapshot(file).value(section, key, defaultValue, capacity);
 }
 
 QString RemoveNulls(const QString& str) {
@@ -213,6 +274,12 @@ void ClearIniCache() {
     IniCache& c = cache();
     QMutexLocker lock(&c.mutex());
     c.clear();
+}
+
+quint64 IniFileReadCount() {
+    IniCache& c = cache();
+    QMutexLocker lock(&c.mutex());
+    return c.readCount();
 }
 
 }  // namespace calvex

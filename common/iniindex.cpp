@@ -72,13 +72,21 @@ QString IniIndex::foldKey(const QString& name) {
 }
 
 std::string IniIndex::foldSection(const QString& name) {
-    const QString folded = foldKey(name);
-    std::string out(size_t(folded.size()), '\0');
-    for (qsizetype i = 0; i < folded.size(); ++i) {
-        const char16_t u = folded.at(i).unicode();
+    // ASCII names ("General", "Q17") straight into the result, without a
+    // folded copy of the name in between.
+    const char16_t* data = reinterpret_cast<const char16_t*>(name.constData());
+    qsizetype b = 0;
+    qsizetype e = name.size();
+    while (b < e && (data[b] == ' ' || data[b] == '\t'))
+        ++b;
+    while (e > b && (data[e - 1] == ' ' || data[e - 1] == '\t'))
+        --e;
+    std::string out(size_t(e - b), '\0');
+    for (qsizetype i = b; i < e; ++i) {
+        const char16_t u = data[i];
         if (u >= 0x80)
-            return folded.toStdString();
-        out[size_t(i)] = char(u);
+            return foldKey(name).toStdString();
+        out[size_t(i - b)] = asciiLower(char(u));
     }
     return out;
 }
@@ -95,15 +103,60 @@ QString IniIndex::foldBytes(const char* data, qsizetype size) const {
     return out;
 }
 
-const IniIndex::Entry* IniIndex::KeyTable::find(const QString& foldedKey) const {
-    if (!byKey.isEmpty()) {
-        const auto it = byKey.constFind(foldedKey);
-        return it == byKey.cend() ? nullptr : &entries[size_t(it.value())];
+const IniKeyTable::Entry* IniKeyTable::findFolded(const QString& foldedKey) const {
+    if (!byKey_.isEmpty()) {
+        const auto it = byKey_.constFind(foldedKey);
+        return it == byKey_.cend() ? nullptr : &entries_[size_t(it.value())];
     }
-    for (const Entry& e : entries)
+    for (const Entry& e : entries_)
         if (e.key == foldedKey)
             return &e;
     return nullptr;
+}
+
+// Keys named by the code are short ASCII words: they are compared letter by
+// letter against the folded keys, without making a folded copy of each.
+const IniKeyTable::Entry* IniKeyTable::find(const QString& key) const {
+    const char16_t* data = reinterpret_cast<const char16_t*>(key.constData());
+    qsizetype b = 0;
+    qsizetype e = key.size();
+    while (b < e && (data[b] == ' ' || data[b] == '\t'))
+        ++b;
+    while (e > b && (data[e - 1] == ' ' || data[e - 1] == '\t'))
+        --e;
+    bool ascii = true;
+    for (qsizetype i = b; i < e && ascii; ++i)
+        ascii = data[i] < 0x80;
+    if (!ascii || !byKey_.isEmpty())
+        return findFolded(IniIndex::foldKey(key));
+    const qsizetype length = e - b;
+    for (const Entry& entry : entries_) {
+        if (entry.key.size() != length)
+            continue;
+        const char16_t* folded = reinterpret_cast<const char16_t*>(entry.key.constData());
+        qsizetype i = 0;
+        while (i < length) {
+            char16_t c = data[b + i];
+            if (c >= 'A' && c <= 'Z')
+                c = char16_t(c + ('a' - 'A'));
+            if (folded[i] != c)
+                break;
+            ++i;
+        }
+        if (i == length)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void IniKeyTable::add(Entry entry) {
+    entries_.push_back(std::move(entry));
+    if (entries_.size() == LinearKeys) {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            byKey_.insert(entries_[i].key, qsizetype(i));
+    } else if (entries_.size() > LinearKeys) {
+        byKey_.insert(entries_.back().key, qsizetype(entries_.size() - 1));
+    }
 }
 
 QString IniIndex::decode(const char* data, qsizetype size) const {
@@ -234,8 +287,8 @@ void IniIndex::indexSections() {
 // after it, both without blanks at their ends; a value enclosed in a pair of
 // matching quotes loses them. A line without "=" names a key with no value.
 // Only the first line of a key counts.
-std::unique_ptr<IniIndex::KeyTable> IniIndex::parseSection(const Section& s) const {
-    auto table = std::make_unique<KeyTable>();
+std::shared_ptr<const IniKeyTable> IniIndex::parseSection(const Section& s) const {
+    auto table = std::make_shared<IniKeyTable>();
     const char* const base = bytes_.constData();
     const char* p = base + s.begin;
     const char* const end = base + s.end;
@@ -257,7 +310,7 @@ std::unique_ptr<IniIndex::KeyTable> IniIndex::parseSection(const Section& s) con
         if (keyEnd == b)
             continue;  // no name: nothing can ask for it
         QString key = foldBytes(b, keyEnd - b);
-        if (table->find(key))
+        if (table->findFolded(key))
             continue;
         Entry entry;
         entry.key = std::move(key);
@@ -273,26 +326,25 @@ std::unique_ptr<IniIndex::KeyTable> IniIndex::parseSection(const Section& s) con
             entry.value = decode(vb, ve - vb);
             entry.hasValue = true;
         }
-        table->entries.push_back(std::move(entry));
-        if (table->entries.size() == LinearKeys) {
-            for (size_t i = 0; i < table->entries.size(); ++i)
-                table->byKey.insert(table->entries[i].key, qsizetype(i));
-        } else if (table->entries.size() > LinearKeys) {
-            table->byKey.insert(table->entries.back().key, qsizetype(table->entries.size() - 1));
-        }
+        table->add(std::move(entry));
     }
     return table;
 }
 
-const IniIndex::Entry* IniIndex::find(const std::string& foldedSection, const QString& foldedKey) {
+int IniIndex::lookup(const std::string& foldedSection) const {
     const qsizetype length = qsizetype(foldedSection.size());
-    const int at = lookup(foldedSection.data(), length, hashBytes(foldedSection.data(), length));
+    return lookup(foldedSection.data(), length, hashBytes(foldedSection.data(), length));
+}
+
+std::shared_ptr<const IniKeyTable> IniIndex::section(const std::string& foldedSection, bool keep) {
+    const int at = lookup(foldedSection);
     if (at < 0)
         return nullptr;
     Section& s = sections_[size_t(at)];
-    if (!s.keys)
-        s.keys = parseSection(s);
-    return s.keys->find(foldedKey);
+    if (s.keys || !keep)
+        return s.keys ? s.keys : parseSection(s);
+    s.keys = parseSection(s);
+    return s.keys;
 }
 
 }  // namespace calvex

@@ -9,11 +9,9 @@
 
 namespace calvex {
 
-// The parsed form of one INI file's bytes. Building it finds only the section
-// header lines; a section's entries are decoded on its first lookup, so a
-// large test file costs one pass over its bytes and a few hundred bytes of
-// parsing per question actually read.
-class IniIndex {
+// The entries of one section, parsed. Read-only once built, so it may be
+// searched without a lock.
+class IniKeyTable {
 public:
     struct Entry {
         QString key;         // case-folded
@@ -21,14 +19,39 @@ public:
         bool hasValue = false;  // false for a line without "="
     };
 
+    // key as a caller names it: blanks around it are ignored, case is not
+    // compared. nullptr when the section has no such key.
+    const Entry* find(const QString& key) const;
+    const Entry* findFolded(const QString& foldedKey) const;
+
+private:
+    friend class IniIndex;
+    void add(Entry entry);
+
+    // Most sections hold a dozen keys or fewer: a linear search beats hashing
+    // there; a long section gets a hash as well.
+    std::vector<Entry> entries_;
+    QHash<QString, qsizetype> byKey_;  // filled only for long sections
+};
+
+// The parsed form of one INI file's bytes. Building it finds only the section
+// header lines; a section's entries are decoded on its first lookup, so a
+// large test file costs one pass over its bytes and a few hundred bytes of
+// parsing per question actually read.
+class IniIndex {
+public:
+    using Entry = IniKeyTable::Entry;
+
     explicit IniIndex(QByteArray bytes);
     IniIndex(const IniIndex&) = delete;
     IniIndex& operator=(const IniIndex&) = delete;
     ~IniIndex();
 
-    // foldedSection: the case-folded name as UTF-8; foldedKey: case-folded.
-    // nullptr when the section or the key is missing.
-    const Entry* find(const std::string& foldedSection, const QString& foldedKey);
+    // The entries of a section, nullptr when it is missing. With keep, the
+    // parse stays with the index for later look-ups; without, a section not
+    // parsed before is parsed for this caller alone (a reader that visits
+    // every section once need not hold them all).
+    std::shared_ptr<const IniKeyTable> section(const std::string& foldedSection, bool keep);
 
     const QByteArray& bytes() const { return bytes_; }
     int sectionCount() const { return int(sections_.size()); }
@@ -38,13 +61,6 @@ public:
     static QString foldKey(const QString& name);
 
 private:
-    // Most sections hold a dozen keys or fewer: a linear search beats hashing
-    // there; a long section gets a hash as well.
-    struct KeyTable {
-        std::vector<Entry> entries;
-        QHash<QString, qsizetype> byKey;  // filled only for long sections
-        const Entry* find(const QString& foldedKey) const;
-    };
     struct Section {
         qsizetype begin = 0;  // entries: from the end of the header line ...
         qsizetype end = 0;    // ... to the start of the next header line
@@ -52,14 +68,15 @@ private:
         qsizetype nameLength = 0;
         quint32 hash = 0;
         bool nameInArena = false;  // non-ASCII names are kept folded in arena_
-        std::unique_ptr<KeyTable> keys;
+        std::shared_ptr<const IniKeyTable> keys;
     };
 
     void indexSections();
     int lookup(const char* folded, qsizetype length, quint32 hash) const;
+    int lookup(const std::string& foldedSection) const;
     void insertSlot(int section);
     bool sameName(const Section& s, const char* folded, qsizetype length) const;
-    std::unique_ptr<KeyTable> parseSection(const Section& s) const;
+    std::shared_ptr<const IniKeyTable> parseSection(const Section& s) const;
     QString decode(const char* data, qsizetype size) const;
     QString foldBytes(const char* data, qsizetype size) const;
 

@@ -26,6 +26,9 @@ QString findCaseInsensitive(const QString& folder, const QString& name) {
 }  // namespace
 
 QString NativePath(const QString& path) {
+    // Most paths hold no "\\": they are shared, not copied.
+    if (!path.contains(QLatin1Char('\\')))
+        return QDir::toNativeSeparators(path);
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir::toNativeSeparators(p);

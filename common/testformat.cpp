@@ -1,6 +1,7 @@
 #include "testformat.h"
 
 #include "codepage.h"
+#include "filestat.h"
 #include "ini.h"
 #include "paths.h"
 #include "savefile.h"
@@ -17,15 +18,32 @@ namespace {
 
 const QString General = QStringLiteral("General");
 const QString Missing = QStringLiteral("*");
+const QString AnswerKeys[8] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
+                               QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"),
+                               QStringLiteral("A7"), QStringLiteral("A8")};
 
-QString stationRead(const QString& section, const QString& key, const QString& file) {
-    return GetPrivateProfileString(section, key, Missing, StationCapacity, file);
+QString stationRead(const IniSnapshot& file, const QString& section, const QString& key) {
+    return file.value(section, key, Missing, StationCapacity);
 }
 
 // A general number as the station keeps it: leading number, halves to even,
 // and 0 when it does not fit 16 bits.
-qint16 stationNumber(const QString& key, const QString& file) {
-    return ToInt16(LeadingNumber(stationRead(General, key, file))).value_or(0);
+qint16 stationNumber(const IniSnapshot& file, const QString& key) {
+    return ToInt16(LeadingNumber(stationRead(file, General, key))).value_or(0);
+}
+
+CatalogueValues generalValues(const IniSnapshot& file) {
+    CatalogueValues v;
+    v.TestName = stationRead(file, General, QStringLiteral("TestName"));
+    v.SuggestedTime = stationNumber(file, QStringLiteral("SuggestedTime"));
+    v.QuestionCount = stationNumber(file, QStringLiteral("QuestionCount"));
+    v.PassPercent = stationNumber(file, QStringLiteral("PassPercent"));
+    v.TestCode = LeftCharacters(stationRead(file, General, QStringLiteral("TestCode")), 10);
+    return v;
+}
+
+QString tooLargeText() {
+    return QStringLiteral("the file is larger than %1 MB").arg(MaxIniFileBytes / (1024 * 1024));
 }
 
 // Answer number 1..8 when value is exactly that whole number, else 0.
@@ -82,27 +100,22 @@ void addLine(QString& out, const QString& line) {
 // ---- Station ----------------------------------------------------------------
 
 CatalogueValues ReadGeneralValues(const QString& testFile) {
-    CatalogueValues v;
-    v.TestName = stationRead(General, QStringLiteral("TestName"), testFile);
-    v.SuggestedTime = stationNumber(QStringLiteral("SuggestedTime"), testFile);
-    v.QuestionCount = stationNumber(QStringLiteral("QuestionCount"), testFile);
-    v.PassPercent = stationNumber(QStringLiteral("PassPercent"), testFile);
-    v.TestCode = stationRead(General, QStringLiteral("TestCode"), testFile).left(10);
-    return v;
+    return generalValues(IniSnapshot(testFile));
 }
 
 std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile, QString* whyNot) {
-    const QString name = stationRead(General, QStringLiteral("TestName"), testFile);
-    if (name == Missing) {
+    const IniSnapshot file(testFile);
+    const CatalogueValues values = generalValues(file);
+    if (values.TestName == Missing) {
         if (whyNot) {
-            const QFileInfo info(testFile);
+            const QFileInfo info(ResolvePath(testFile));
             if (!info.isFile())
                 *whyNot = QStringLiteral("not listed: the file does not exist");
-            else if (!info.isReadable())
+            else if (info.size() > MaxIniFileBytes)
+                *whyNot = QStringLiteral("not listed: ") + tooLargeText() + QStringLiteral(", not a test");
+            else if (!file.isRead())
                 *whyNot = QStringLiteral("not listed: the file cannot be read");
-            else if (GetPrivateProfileString(General, QStringLiteral("TestName"), QString(),
-                                             StationCapacity, testFile)
-                         .isEmpty())
+            else if (file.value(General, QStringLiteral("TestName"), QString(), StationCapacity).isEmpty())
                 *whyNot = QStringLiteral("not listed: no TestName in [General]");
             else
                 *whyNot = QStringLiteral("not listed: TestName is \"*\"");
@@ -111,7 +124,7 @@ std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile, QStr
     }
     if (whyNot)
         whyNot->clear();
-    return ReadGeneralValues(testFile);
+    return values;
 }
 
 QString QuestionSection(int questionNo) {
@@ -124,14 +137,14 @@ qint16 QuestionTypeOf(const QString& typeValue) {
 }
 
 QuestionValues ReadQuestionValues(const QString& testFile, int questionNo) {
-    const QString section = QuestionSection(questionNo);
+    const IniSnapshot::Section section = IniSnapshot(testFile).section(QuestionSection(questionNo));
     QuestionValues v;
-    v.Question = GetIniSetting(section, QStringLiteral("Question"), testFile);
-    v.Type = QuestionTypeOf(GetIniSetting(section, QStringLiteral("Type"), testFile));
+    v.Question = section.setting(QStringLiteral("Question"));
+    v.Type = QuestionTypeOf(section.setting(QStringLiteral("Type")));
     for (int i = 0; i < 8; ++i)
-        v.Answers[i] = GetIniSetting(section, QStringLiteral("A") + QString::number(i + 1), testFile);
-    v.Picture = GetIniSetting(section, QStringLiteral("Picture"), testFile);
-    v.CA = stationRead(section, QStringLiteral("CA"), testFile);
+        v.Answers[i] = section.setting(AnswerKeys[i]);
+    v.Picture = section.setting(QStringLiteral("Picture"));
+    v.CA = section.value(QStringLiteral("CA"), Missing, StationCapacity);
     return v;
 }
 
@@ -173,6 +186,23 @@ QString ResolvePicturePath(const QString& testFile, const QString& pictureValue)
     return stored.isEmpty() ? QString() : ResolvePath(stored);
 }
 
+QString FindPictureFile(const QString& testFile, const QString& pictureValue) {
+    if (pictureValue.isEmpty())
+        return QString();
+    // PicturePath in native form, built in one piece: this runs on every
+    // question shown.
+    const qsizetype folder = testFile.size() - ExtractFileName(testFile).size();
+    QString path;
+    path.reserve(folder + pictureValue.size());
+    path.append(QStringView(testFile).left(folder));
+    path.append(QStringView(pictureValue).mid(1));
+    const QString stored = NativePath(path);
+    if (StatFile(QFile::encodeName(stored)).exists)
+        return stored;
+    const QString resolved = ResolvePath(stored);
+    return resolved != stored && QFileInfo(resolved).isFile() ? resolved : QString();
+}
+
 QString PictureFolderName(const QString& testFileName) {
     return CutExtension(ExtractFileName(testFileName)) + QStringLiteral("_files");
 }
@@ -187,43 +217,49 @@ bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error
     *doc = TestDocument();
     if (cut)
         *cut = false;
-    // The same file the reads below find: either separator, any case.
-    const QString resolved = ResolvePath(testFile);
-    QFile probe(resolved);
-    if (!QFileInfo(resolved).isFile() || !probe.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open %1").arg(testFile);
+    // One look at the file for every key: the file is read and parsed once,
+    // however many questions it holds. It is found as the reads find it:
+    // either separator, any case.
+    const IniSnapshot file(testFile);
+    if (!file.isRead()) {
+        if (error) {
+            const QFileInfo info(ResolvePath(testFile));
+            *error = info.isFile() && info.size() > MaxIniFileBytes
+                         ? QStringLiteral("Cannot open %1: %2, not a test").arg(testFile, tooLargeText())
+                         : QStringLiteral("Cannot open %1").arg(testFile);
+        }
         return false;
     }
-    probe.close();
 
-    auto read = [&](const QString& section, const QString& key) {
-        return GetIniSetting(section, key, testFile, EditorCapacity);
+    // The editor's reads: default "", up to 1024 characters, cleaned.
+    const IniSnapshot::Section general = file.section(General);
+    const auto read = [](const IniSnapshot::Section& section, const QString& key) {
+        return section.setting(key, EditorCapacity);
     };
-    doc->TestName = read(General, QStringLiteral("TestName"));
-    doc->SuggestedTime = read(General, QStringLiteral("SuggestedTime"));
-    doc->PassPercent = read(General, QStringLiteral("PassPercent"));
-    doc->TestCode = read(General, QStringLiteral("TestCode"));
-    doc->Author = read(General, QStringLiteral("Author"));
-    doc->Date = read(General, QStringLiteral("Date"));
+    doc->TestName = read(general, QStringLiteral("TestName"));
+    doc->SuggestedTime = read(general, QStringLiteral("SuggestedTime"));
+    doc->PassPercent = read(general, QStringLiteral("PassPercent"));
+    doc->TestCode = read(general, QStringLiteral("TestCode"));
+    doc->Author = read(general, QStringLiteral("Author"));
+    doc->Date = read(general, QStringLiteral("Date"));
 
     // Positions are 16-bit: a larger count is cut to what a document can hold.
-    const double count = RoundHalfEven(LeadingNumber(read(General, QStringLiteral("QuestionCount"))));
+    const double count = RoundHalfEven(LeadingNumber(read(general, QStringLiteral("QuestionCount"))));
     const int questions = count > 0 ? static_cast<int>(std::min<double>(count, MaxQuestions)) : 0;
     if (cut)
         *cut = count > MaxQuestions;
 
-    doc->Questions.reserve(questions);
+    doc->Questions.resize(questions);
     for (int n = 1; n <= questions; ++n) {
-        const QString section = QuestionSection(n);
-        QuestionRecord q;
+        // Every section is visited once: the parsed file does not keep them.
+        const IniSnapshot::Section section = file.section(QuestionSection(n), false);
+        QuestionRecord& q = doc->Questions[n - 1];
         q.Type = QuestionTypeOf(read(section, QStringLiteral("Type")));
         q.CA = read(section, QStringLiteral("CA"));
         q.Question = read(section, QStringLiteral("Question"));
         for (int i = 0; i < 8; ++i)
-            q.Answers[i] = read(section, QStringLiteral("A") + QString::number(i + 1));
+            q.Answers[i] = read(section, AnswerKeys[i]);
         q.Picture = read(section, QStringLiteral("Picture"));
-        doc->Questions.append(q);
     }
     if (error)
         error->clear();

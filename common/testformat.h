@@ -69,6 +69,11 @@ QString PicturePath(const QString& testFile, const QString& pictureValue);
 // exact name is missing); "" for an empty value. The file may not exist.
 QString ResolvePicturePath(const QString& testFile, const QString& pictureValue);
 
+// The picture a question offers: ResolvePicturePath when it names an
+// existing regular file, "" otherwise. One status check when the stored name
+// is exact, as it nearly always is.
+QString FindPictureFile(const QString& testFile, const QString& pictureValue);
+
 // The picture folder name for a test file name: base name + "_files".
 QString PictureFolderName(const QString& testFileName);
 

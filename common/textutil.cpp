@@ -215,6 +215,16 @@ std::optional<qint32> ToInt32(double value) {
     return toWhole<qint32>(value);
 }
 
+QString LeftCharacters(const QString& text, qsizetype keep) {
+    if (text.size() <= keep)
+        return text;
+    if (keep <= 0)
+        return QString();
+    if (text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
+        --keep;
+    return text.left(keep);
+}
+
 QString TrimBlanks(const QString& s) {
     auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     qsizetype b = 0;

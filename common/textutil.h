@@ -12,6 +12,10 @@ QString CutExtension(const QString& fName);    // before the last "."; "" withou
 // Spaces and tabs removed at both ends: the blanks of the INI files.
 QString TrimBlanks(const QString& text);
 
+// At most the first keep characters of text, one fewer where the cut would
+// split a character made of two UTF-16 units (UTF-8 files can hold them).
+QString LeftCharacters(const QString& text, qsizetype keep);
+
 // Field iReq (from 1) of sString split at sDelim ("," when empty).
 QString parse(const QString& sString, int iReq, const QString& sDelim);
 

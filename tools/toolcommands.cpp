@@ -46,6 +46,14 @@ QString unreadable(const QString& path) {
     return QString();
 }
 
+// The readers take a file beyond their size bound as missing; say so rather
+// than print defaults as if the file held nothing.
+QString tooLarge(const QString& path) {
+    if (QFileInfo(ResolvePath(path)).size() <= MaxIniFileBytes)
+        return QString();
+    return QStringLiteral("the file is larger than %1 MB").arg(MaxIniFileBytes / (1024 * 1024));
+}
+
 bool keyMissing(const QString& section, const QString& key, const QString& file) {
     return GetPrivateProfileString(section, key, QStringLiteral("*"), StationCapacity, file) ==
                QLatin1String("*") &&
@@ -84,6 +92,8 @@ int runIni(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString why = unreadable(positional.at(0));
     if (!why.isEmpty())
         return fail(err, why);
+    if (const QString large = tooLarge(positional.at(0)); !large.isEmpty())
+        return fail(err, QStringLiteral("%1: not read: %2").arg(positional.at(0), large));
     out << GetPrivateProfileString(positional.at(1), positional.at(2), defaultValue, capacity,
                                    positional.at(0))
         << '\n';
@@ -206,6 +216,8 @@ int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString why = unreadable(file);
     if (!why.isEmpty())
         return fail(err, why);
+    if (const QString large = tooLarge(file); !large.isEmpty())
+        return fail(err, QStringLiteral("%1: not a test: %2").arg(file, large));
     const QString general = QStringLiteral("General");
     if (keyMissing(general, QStringLiteral("TestName"), file) &&
         keyMissing(general, QStringLiteral("QuestionCount"), file))

@@ -1,10 +1,10 @@
 #include "session.h"
 
 #include "elapsedclock.h"
+#include "ini.h"
 #include "testformat.h"
 #include "textutil.h"
 
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
@@ -76,7 +76,10 @@ QuestionDisplay DescribeQuestion(const StationState& state) {
     QuestionDisplay d;
     const int pos = state.CurrentQuestion;
     const int n = state.QuestionsArray.size();
-    d.Header = state.languageString(1040) + QLatin1Char(' ') + QString::number(pos);
+    // One look at each file for the whole display.
+    const IniSnapshot::Section language =
+        IniSnapshot(state.LanguageFile).section(QStringLiteral("Language"));
+    d.Header = language.setting(QStringLiteral("1040")) + QLatin1Char(' ') + QString::number(pos);
     d.PrevEnabled = pos != 1;
     d.NextEnabled = pos != n;
 
@@ -87,18 +90,17 @@ QuestionDisplay DescribeQuestion(const StationState& state) {
         d.Question = v.Question;
         d.Type = v.Type;
         d.Answers = v.Answers;
-        if (!v.Picture.isEmpty()) {
-            const QString path = ResolvePicturePath(test->FilePath, v.Picture);
-            if (QFileInfo(path).isFile())
-                d.PicturePath = path;
-        }
+        d.PicturePath = FindPictureFile(test->FilePath, v.Picture);
         const QString& stored = record->Answer;
         if (d.Type != 0) {
-            for (int i = 1; i <= 8; ++i) {
-                const QString field = parse(stored, i, QStringLiteral(","));
-                if (field.isEmpty())
+            // The first eight comma fields, as parse() takes them one by one.
+            int field = 0;
+            for (const QStringView f : QStringView(stored).tokenize(u',')) {
+                if (++field > 8)
+                    break;
+                if (f.isEmpty())
                     continue;
-                if (const int a = markedNumber(field))
+                if (const int a = markedNumber(f.toString()))
                     d.Marked[a - 1] = true;
             }
         } else if (!stored.isEmpty()) {
@@ -107,7 +109,7 @@ QuestionDisplay DescribeQuestion(const StationState& state) {
         }
     }
     d.TipKey = 1041 + d.Type;
-    d.Tip = state.languageString(d.TipKey);
+    d.Tip = language.setting(QString::number(d.TipKey));
     return d;
 }
 

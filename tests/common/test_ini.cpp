@@ -1,11 +1,14 @@
 #include "ini.h"
 
+#include "filestat.h"
+#include "testformat.h"
 #include "testfolder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
@@ -13,6 +16,7 @@
 #endif
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +40,15 @@ struct ReadCase {
     std::string expected;
 };
 
+// A section long enough to be searched by hash (as the language file's is),
+// with the given lines before and after its twenty keys.
+std::string longSection(const std::string& before, const std::string& after) {
+    std::string s = "[G]\r\n" + before;
+    for (int i = 1; i <= 20; ++i)
+        s += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    return s + after;
+}
+
 // Every rule of the reader, one line each; the file text is written as it
 // stands (no line-end conversion), so each case controls its own line ends.
 const std::vector<ReadCase>& readCases() {
@@ -51,6 +64,9 @@ const std::vector<ReadCase>& readCases() {
         {"first section of a name wins", "[G]\r\nA=1\r\n[X]\r\n[g]\r\nA=2\r\nB=3\r\n", "G", "A", "*", 255, "1"},
         {"later section of the name is never read", "[G]\r\nA=1\r\n[g]\r\nB=3\r\n", "G", "B", "*", 255, "*"},
         {"first line of a key wins", "[G]\r\nA=1\r\na=2\r\n", "G", "A", "*", 255, "1"},
+        {"Serbian key in a long section", longSection("", "Šifra=ok\r\nšifra=no\r\n"), "G", "šIFRA",
+         "*", 255, "ok"},
+        {"missing key in a long section", longSection("", ""), "G", "K21", "*", 255, "*"},
         {"value after the first equals sign", "[G]\r\nA=b=c\r\n", "G", "A", "*", 255, "b=c"},
         {"spaces and tabs trimmed", "[G]\r\nA= \t x y \t \r\n", "G", "A", "*", 255, "x y"},
         {"blanks around the key name", "[G]\r\n \tTestName \t= Quiz\r\n", "G", "TestName", "*", 255, "Quiz"},
@@ -126,6 +142,26 @@ TEST_F(IniReadTest, FifoUnderTheNameDoesNotHang) {
     EXPECT_EQ(GetIniSetting("Language", "2002", path), "");
 }
 #endif
+
+// A file beyond the size bound is not read at all, so no file can make the
+// reader take memory in proportion to it; it reads as missing.
+TEST_F(IniReadTest, FileBeyondTheSizeBoundReadsAsMissing) {
+    const QByteArray head = "[G]\r\nA=x\r\n";
+    const QString huge = folder.writeSparse("huge.ini", head, MaxIniFileBytes + 1);
+    EXPECT_EQ(GetPrivateProfileString("G", "A", "*", 255, huge), "*");
+    EXPECT_FALSE(IniSnapshot(huge).isRead());
+
+    // The bound itself, on a small scale: the file read whole up to it.
+    const QString small = folder.write("small.ini", head);
+    QByteArray bytes;
+    FileIdentity id;
+    EXPECT_TRUE(ReadFileBytes(QFile::encodeName(small), &bytes, &id, head.size()));
+    EXPECT_EQ(bytes, head);
+    EXPECT_EQ(id.size, head.size());
+    bytes.clear();
+    EXPECT_FALSE(ReadFileBytes(QFile::encodeName(small), &bytes, &id, head.size() - 1));
+    EXPECT_TRUE(bytes.isEmpty());
+}
 
 TEST_F(IniReadTest, CutCountsCharactersAtTheStationAndEditorCapacities) {
     const QString longText = QString::fromUtf8("Čć").repeated(1000);  // 2000 one-byte characters
@@ -269,6 +305,77 @@ TEST_F(IniFreshnessTest, UnchangedFileAfterItsWriteIsSettled) {
     }
     folder.write("t.ini", "[G]\r\nA=two\r\n");
     EXPECT_EQ(read(path), "two");
+}
+
+// A file whose time lies ahead of our clock (a file server's clock, an
+// archive, a stick written elsewhere) is not compared byte for byte on every
+// read: it settles a moment after it was first seen. A rewrite is still seen.
+TEST_F(IniFreshnessTest, FutureTimeSettlesAndRewritesAreStillSeen) {
+    const QString path = folder.write("t.ini", "[G]\r\nA=one\r\n");
+    const QDateTime ahead = QDateTime::currentDateTime().addDays(1).addMSecs(123);
+    const auto setTime = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(ahead, QFileDevice::FileModificationTime);
+    };
+    ASSERT_TRUE(setTime());
+    ASSERT_EQ(read(path), "one");
+    bool settled = false;
+    for (int i = 0; i < 60 && !settled; ++i) {
+        QThread::msleep(60);
+        ASSERT_EQ(read(path), "one");
+        const quint64 reads = IniFileReadCount();
+        ASSERT_EQ(read(path), "one");
+        settled = IniFileReadCount() == reads;
+    }
+    ASSERT_TRUE(settled) << "the file is read again on every key";
+    const quint64 reads = IniFileReadCount();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(read(path), "one");
+    EXPECT_EQ(IniFileReadCount(), reads);
+
+    // The same size and the same time ahead: the change time tells.
+    folder.write("t.ini", "[G]\r\nA=two\r\n");
+    ASSERT_TRUE(setTime());
+    EXPECT_EQ(read(path), "two");
+}
+
+// One look at the file answers every key of a display, a catalogue line or
+// an open, from one state of the file: a file written a moment ago (still
+// checked byte for byte on every look) is read once by each.
+TEST_F(IniFreshnessTest, OneLookAtTheFilePerReader) {
+    QString text = "[General]\r\nTestName=T\r\nQuestionCount=200\r\nTestCode=K\r\n";
+    for (int q = 1; q <= 200; ++q)
+        text += QStringLiteral("[Q%1]\r\nQuestion=q%1\r\nA1=a\r\nA2=b\r\nType=0\r\nCA=1\r\n").arg(q);
+    const QString path = folder.write("bank.tst", text.toLatin1());
+
+    const struct {
+        const char* reader;
+        std::function<void()> read;
+    } readers[] = {
+        {"question display", [&] { EXPECT_EQ(ReadQuestionValues(path, 7).Question, "q7"); }},
+        {"catalogue line", [&] { EXPECT_EQ(ReadCatalogueValues(path)->TestCode, "K"); }},
+        {"general values", [&] { EXPECT_EQ(ReadGeneralValues(path).QuestionCount, 200); }},
+        {"open", [&] {
+             TestDocument doc;
+             EXPECT_TRUE(ReadTestDocument(path, &doc));
+             EXPECT_EQ(doc.Questions.size(), 200);
+         }},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.reader);
+        ClearIniCache();
+        const quint64 before = IniFileReadCount();
+        r.read();
+        EXPECT_EQ(IniFileReadCount(), before + 1);
+    }
+
+    // The look keeps its state of the file while the file changes.
+    const IniSnapshot look(path);
+    folder.write("bank.tst", "[General]\r\nTestName=Nov\r\n");
+    EXPECT_EQ(look.value("General", "TestName", "*", 255), "T");
+    EXPECT_EQ(look.section("Q200").setting("question"), "q200");
+    EXPECT_EQ(IniSnapshot(path).value("General", "TestName", "*", 255), "Nov");
+    EXPECT_EQ(IniSnapshot(path).section("Q200").value("Question", "*", 255), "*");
 }
 
 TEST_F(IniFreshnessTest, ParallelReadersAgree) {

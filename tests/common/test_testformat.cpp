@@ -1,6 +1,7 @@
 #include "testformat.h"
 
 #include "codepage.h"
+#include "ini.h"
 #include "testfolder.h"
 #include "textutil.h"
 
@@ -99,6 +100,30 @@ TEST(CatalogueValues, LongNameIsCutTo254) {
     TestFolder dir;
     const QString file = dir.writeCp1250("l.tst", general("TestName=" + QString(300, 'n')));
     EXPECT_EQ(ReadCatalogueValues(file)->TestName, QString(254, 'n'));
+}
+
+// The ten-character cut of the code keeps whole characters: a character
+// beyond 16 bits (two UTF-16 units) in a UTF-8 file is kept whole or left out.
+TEST(CatalogueValues, CodeCutKeepsWholeCharacters) {
+    const QString smile = u("\xF0\x9F\x98\x80");
+    const struct {
+        QString code;
+        QString kept;
+    } cases[] = {
+        {"ABCDEFGHI" + smile, "ABCDEFGHI"},         // the pair would straddle the cut
+        {"ABCDEFGH" + smile + "X", "ABCDEFGH" + smile},  // it ends right at the cut
+        {smile + smile + smile + smile + smile + smile, smile + smile + smile + smile + smile},
+    };
+    TestFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const QString file =
+            dir.write("u.tst", "\xEF\xBB\xBF[General]\r\nTestName=T\r\nTestCode=" + c.code.toUtf8() + "\r\n");
+        const auto v = ReadCatalogueValues(file);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(v->TestCode, c.kept);
+        EXPECT_EQ(ReadGeneralValues(file).TestCode, c.kept);
+    }
 }
 
 // ---- Station: questions ------------------------------------------------------------
@@ -471,6 +496,23 @@ TEST(ReadTestDocument, MissingFileAndFileWithoutTest) {
     const QString junk = dir.write("junk.tst", QByteArray("\x00\x01\xFFnot a test\r\n", 15));
     EXPECT_TRUE(ReadTestDocument(junk, &doc, &error));
     EXPECT_EQ(doc, TestDocument());
+}
+
+// A file beyond the readers' size bound is not a test: neither listed nor
+// opened, and both say why.
+TEST(ReadTestDocument, FileBeyondTheSizeBoundIsNotATest) {
+    TestFolder dir;
+    const QString file = dir.writeSparse(
+        "huge.tst", "[General]\r\nTestName=Ogroman\r\nQuestionCount=1\r\n", MaxIniFileBytes + 1);
+    TestDocument doc;
+    QString error;
+    EXPECT_FALSE(ReadTestDocument(file, &doc, &error));
+    EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    EXPECT_TRUE(error.contains("larger than 256 MB")) << error.toStdString();
+    EXPECT_EQ(doc, TestDocument());
+    QString why;
+    EXPECT_FALSE(ReadCatalogueValues(file, &why).has_value());
+    EXPECT_EQ(why, "not listed: the file is larger than 256 MB, not a test");
 }
 
 TEST(ReadTestDocument, StoredPathWithBackslashesAndOtherCase) {

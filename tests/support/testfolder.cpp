@@ -28,6 +28,14 @@ QString TestFolder::writeCp1250(const QString& relative, const QString& text) co
     return write(relative, toCp1250(crlf));
 }
 
+QString TestFolder::writeSparse(const QString& relative, const QByteArray& head, qint64 size) const {
+    const QString full = write(relative, head);
+    QFile f(full);
+    if (f.open(QIODevice::ReadWrite))
+        f.resize(size);
+    return full;
+}
+
 QByteArray TestFolder::read(const QString& relative) const {
     QFile f(filePath(relative));
     if (!f.open(QIODevice::ReadOnly))

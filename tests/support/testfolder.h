@@ -15,6 +15,9 @@ public:
     // Text in code page 1250 with CR LF line ends ("\n" in the argument).
     QString writeCp1250(const QString& relative, const QString& text) const;
     QByteArray read(const QString& relative) const;
+    // A file of size bytes that starts with head, the rest zeros; sparse, so
+    // a huge one takes no room on the disk.
+    QString writeSparse(const QString& relative, const QByteArray& head, qint64 size) const;
 
 private:
     QTemporaryDir dir_;

@@ -94,6 +94,17 @@ TEST(Catalogue, FilesWithoutATestNameAreSkippedAndNumberingCloses) {
     EXPECT_EQ(names(c), (QStringList{"Prvi (T-1)", "** (T-1)", " (T-1)", "Drugi (T-1)"}));
 }
 
+// A file beyond the readers' size bound (damaged, or not a test at all) is
+// skipped without reading it, and the scan goes on.
+TEST(Catalogue, HugeFileIsSkipped) {
+    StationKit kit;
+    kit.test("tests/a.tst", "Prvi", "5");
+    kit.folder.writeSparse("tests/b.tst", "[General]\r\nTestName=Ogroman\r\nQuestionCount=5\r\n",
+                           256ll * 1024 * 1024 + 1);
+    kit.test("tests/c.tst", "Drugi", "5");
+    EXPECT_EQ(names(ScanCatalogue(kit.folder.path())), (QStringList{"Prvi (T-1)", "Drugi (T-1)"}));
+}
+
 TEST(Catalogue, ValuesBeyondSixteenBitsReadAsZeroAndTheScanGoesOn) {
     StationKit kit;
     kit.test("tests/a.tst", "Veliki", "40000", "-99999", "X");

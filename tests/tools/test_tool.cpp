@@ -250,6 +250,19 @@ TEST(Tool, NamesInAnotherCaseAreFoundAsTheReadersFindThem) {
     EXPECT_EQ(r.out, picture + "\t1\t288\t16\t8\n");
 }
 
+TEST(Tool, FileBeyondTheSizeBoundIsRefusedInOneLine) {
+    TestFolder dir;
+    const QString file = dir.writeSparse("huge.tst", "[General]\r\nTestName=Ogroman\r\n",
+                                         256ll * 1024 * 1024 + 1);
+    ToolRun r = run({"show", file});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "calvextool: " + file + ": not a test: the file is larger than 256 MB\n");
+    EXPECT_TRUE(r.out.isEmpty());
+    r = run({"ini", file, "General", "TestName"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "calvextool: " + file + ": not read: the file is larger than 256 MB\n");
+}
+
 TEST(Tool, ImgInfoLines) {
     TestFolder dir;
     QByteArray bmp("BM");
