@@ -1,15 +1,15 @@
 #include "results.h"
 
-#include <cmath>
-
 namespace calvex {
 
 namespace {
-// Count divided by n, times 100, whole part: in this order, in doubles.
+// The whole part of count / n x 100, exactly: in whole numbers, because the
+// quotient in floating point falls just short of exact percentages (29 of
+// 50 would give 57, and 58 of 100 would fail a pass mark of 58).
 int percentOf(int count, int n) {
     if (n <= 0)
         return 0;
-    return static_cast<int>(std::trunc(static_cast<double>(count) / n * 100.0));
+    return static_cast<int>(qint64(count) * 100 / n);
 }
 }  // namespace
 

@@ -20,6 +20,8 @@ struct Figures {
     bool Passed = false;
 };
 
+// Percentages are the whole part of count / n x 100, computed exactly;
+// NotAnsweredP is 100 - AnsweredP, so those two always add up to 100.
 // n is at least 1 whenever a test ran; n <= 0 gives zero percentages.
 Figures ComputeFigures(int n, int correct, int answeredWrong, int passPercent);
 

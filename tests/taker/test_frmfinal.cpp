@@ -77,6 +77,7 @@ TEST_F(ResultsWindow, FiguresBarsAndVerdictLine) {
         {3, 1, 0, 34, {"3", "1", "2", "34%", "1", "2"}, "33%", "66%", "Nije položio"},
         {5, 0, 0, 0, {"5", "0", "5", "0%", "0", "5"}, "0%", "100%", "Položio"},
         {10, 7, 2, 70, {"10", "9", "1", "70%", "7", "3"}, "70%", "30%", "Položio"},
+        {100, 58, 0, 58, {"100", "58", "42", "58%", "58", "42"}, "58%", "42%", "Položio"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 of %2 at %3").arg(c.correct).arg(c.n).arg(c.pass).toStdString());

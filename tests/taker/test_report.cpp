@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
         FiguresCase{"female_failed", 3, 1, 1, 34, true, QStringLiteral("NIJE POLOŽILA"),
                     {"3", "2", "1", "34%", "1 (33%)", "2 (66%)"}},
         FiguresCase{"male_failed", 3, 1, 2, 50, false, QStringLiteral("NIJE POLOŽIO"),
-                    {"3", "3", "0", "50%", "1 (33%)", "2 (66%)"}}),
+                    {"3", "3", "0", "50%", "1 (33%)", "2 (66%)"}},
+        FiguresCase{"exactly_58_percent_at_58_passes", 50, 29, 0, 58, false, QStringLiteral("POLOŽIO"),
+                    {"50", "29", "21", "58%", "29 (58%)", "21 (42%)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportVerdict, KeyBySexAndOutcome) {
