@@ -44,19 +44,30 @@ double DrawGenerator::next() {
 }
 
 QVector<AnswerRecord> DrawQuestions(int n, int questionCount, DrawGenerator& gen,
-                                    const StationClock& clock) {
+                                    const StationClock& clock, int* forced) {
     const int total = std::max(questionCount, 1);
     const int count = std::clamp(n, 1, total);
+    const qint64 maxDraws = 64 * qint64(total) + 1024;
     QVector<AnswerRecord> records(count);
     std::vector<bool> taken(static_cast<size_t>(total) + 1, false);
     records[0].QuestionNo = 1;
     taken[1] = true;
+    if (forced)
+        *forced = 0;
     for (int i = 1; i < count; ++i) {
-        int k = 0;
-        do {
+        int k = 1;
+        qint64 draws = 0;
+        while (taken[static_cast<size_t>(k)] && draws++ < maxDraws) {
             gen.reseed(clock.secondsSinceMidnight());
-            k = static_cast<int>(gen.next() * total) + 1;
-        } while (taken[static_cast<size_t>(k)]);
+            // Clamped: a generator that returns 1 or more must not leave the test.
+            k = std::clamp(static_cast<int>(gen.next() * total) + 1, 1, total);
+        }
+        if (taken[static_cast<size_t>(k)]) {
+            while (taken[static_cast<size_t>(k)])
+                k = k % total + 1;
+            if (forced)
+                ++*forced;
+        }
         taken[static_cast<size_t>(k)] = true;
         records[i].QuestionNo = static_cast<qint16>(k);
     }

@@ -18,8 +18,9 @@ class DrawGenerator {
 public:
     DrawGenerator();  // state from the system's entropy source
     explicit DrawGenerator(quint64 state) : s_(state) {}
-    void reseed(float timeOfDay);
-    double next();  // uniform in [0, 1)
+    virtual ~DrawGenerator() = default;
+    virtual void reseed(float timeOfDay);
+    virtual double next();  // uniform in [0, 1)
 
 private:
     quint64 s_;
@@ -27,9 +28,13 @@ private:
 
 // Positions 1..n: question 1 first, then distinct questions from 2..N in
 // random order, each draw (repeats included) after a re-seed from the time
-// of day. n outside 1..N is brought into it, so the draw always ends.
+// of day. n outside 1..N is brought into it. The draws for one position are
+// bounded (64 x N + 1024 of them; a sound generator exceeds that with odds
+// below e^-64): past the bound the position takes the next free question
+// after the last one drawn, so the draw always ends, and forced counts such
+// positions, which only a faulty generator produces.
 QVector<AnswerRecord> DrawQuestions(int n, int questionCount, DrawGenerator& gen,
-                                    const StationClock& clock);
+                                    const StationClock& clock, int* forced = nullptr);
 
 // Creates the state's QuestionsArray for the selected test.
 void RandomizeQuestionsArray(StationState& state, DrawGenerator& gen, const StationClock& clock);

@@ -408,6 +408,45 @@ TEST(RoundTrip, Cp1250DocumentReadsBackTheSame) {
     EXPECT_EQ(listed->QuestionCount, 3);
 }
 
+// A value that really is quoted keeps its quotes through a save and an
+// open, in every field the writer writes: the reader takes one pair off.
+TEST(RoundTrip, QuotedValuesInEveryField) {
+    TestFolder dir;
+    const QString file = dir.filePath("navodnici.tst");
+    TestDocument doc;
+    doc.TestName = u("\"Ispit\"");
+    doc.SuggestedTime = "'45'";
+    doc.PassPercent = "\"50\"";
+    doc.TestCode = "'K-1'";
+    doc.Author = u("\"Đorđe\" i \"Mira\"");
+    QuestionRecord q;
+    q.Question = u("\"Šta je ovo?\"");
+    for (int i = 0; i < 8; ++i)
+        q.Answers[i] = QStringLiteral("'odgovor %1'").arg(i + 1);
+    q.Type = 1;
+    q.CA = "\"1,3\"";
+    QuestionRecord plain;
+    plain.Question = "'";  // a lone quote is no pair
+    plain.CA = "''";
+    doc.Questions = {q, plain};
+    ASSERT_TRUE(WriteTestFile(file, ComposeTestFile(doc, kSavedAt, file)));
+
+    TestDocument back;
+    ASSERT_TRUE(ReadTestDocument(file, &back));
+    doc.Date = "03-07-2024";
+    EXPECT_EQ(back, doc);
+
+    // The station reads the same values.
+    const auto listed = ReadCatalogueValues(file);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->TestName, doc.TestName);
+    EXPECT_EQ(listed->TestCode, doc.TestCode);
+    const QuestionValues station = ReadQuestionValues(file, 1);
+    EXPECT_EQ(station.Question, q.Question);
+    EXPECT_EQ(station.Answers[7], q.Answers[7]);
+    EXPECT_EQ(station.CA, q.CA);
+}
+
 TEST(RoundTrip, TextBeyondCp1250IsWrittenAsUtf8) {
     TestFolder dir;
     const QString file = dir.filePath("mix.tst");

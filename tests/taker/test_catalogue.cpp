@@ -33,6 +33,17 @@ TEST(Catalogue, ListsTstFilesOfAnyCaseSortedWithoutCase) {
     EXPECT_TRUE(HasTestFiles(kit.folder.path()));
 }
 
+// Files are taken in the order a person reads their names, whatever the
+// case: an order by character codes would put "B.tst" before "a.tst".
+TEST(Catalogue, FileOrderIgnoresCase) {
+    StationKit kit;
+    kit.test("tests/B.tst", "Drugi", "5");
+    kit.test("tests/c.tst", "Treći", "5");
+    kit.test("tests/a.tst", "Prvi", "5");
+    EXPECT_EQ(names(ScanCatalogue(kit.folder.path())),
+              (QStringList{"Prvi (T-1)", "Drugi (T-1)", QString::fromUtf8("Treći (T-1)")}));
+}
+
 TEST(Catalogue, TestsFolderFoundWhateverItsCase) {
     for (const char* folderName : {"tests", "Tests", "TESTS"}) {
         StationKit kit;

@@ -94,6 +94,37 @@ TEST_F(LogCase, SeparatorsInTheNameStayInTheProgramFolder) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
 }
 
+// Every character a file name may not hold, on any system the station
+// runs on, becomes "_"; letters of any script stay.
+TEST(ResultFileStem, CharactersNoFileNameMayHold) {
+    const struct {
+        QString name;
+        QString stem;
+    } cases[] = {
+        {QStringLiteral("a\tb"), QStringLiteral("a_b")},
+        {QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(31) + QChar(127),
+         QStringLiteral("a_b__")},
+        {QStringLiteral("a*b?c\"d<e>f|g"), QStringLiteral("a_b_c_d_e_f_g")},
+        {QStringLiteral("a/b\\c:d"), QStringLiteral("a_b_c_d")},
+        {QString::fromUtf8("Đorđe Šaković-Ž. (3)"), QString::fromUtf8("Đorđe Šaković-Ž. (3)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(ResultFileStem(c.name, QDate(2024, 1, 2), QTime(3, 4, 5)),
+                  c.stem + QStringLiteral(" 010224 030405"));
+    }
+}
+
+// The log carries the exact percentages the results window shows.
+TEST_F(LogCase, ExactPercentagesAndVerdict) {
+    test.PassPercent = 58;
+    const QString text = BuildLogText(state.examinee, test, ComputeFigures(50, 29, 0, 58), QDate(2024, 1, 2));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nCorrectP=58%\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nWrongP=42%\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nAnsweredP=58%\r\nNotAnswered=21\r\nNotAnsweredP=42%\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nResult=1")));
+}
+
 TEST_F(LogCase, VeryLongNameIsCutSoTheLogIsStillWritten) {
     // 150 two-byte letters and a four-byte character at the cut: too long
     // for one file name whole.

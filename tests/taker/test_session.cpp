@@ -37,7 +37,40 @@ TEST(Draw, PositionsHoldQuestionOneFirstThenDistinctQuestions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("n=%1 N=%2").arg(c.n).arg(c.total).toStdString());
         DrawGenerator gen(12345);
-        ExpectValidDraw(DrawQuestions(c.n, c.total, gen, clock), c.n, c.total);
+        int forced = -1;
+        ExpectValidDraw(DrawQuestions(c.n, c.total, gen, clock, &forced), c.n, c.total);
+        // A generator that repeats itself is caught here at once, not by a
+        // draw that never ends.
+        EXPECT_EQ(forced, 0);
+    }
+}
+
+// Generators that a fault could leave behind: one that restarts its sequence
+// on every re-seed (always the same number), one that leaves [0, 1). The
+// draw still ends, with distinct questions, and says it had to force them.
+class StuckGenerator : public DrawGenerator {
+public:
+    explicit StuckGenerator(double value) : value_(value) {}
+    void reseed(float) override {}
+    double next() override { return value_; }
+
+private:
+    double value_;
+};
+
+TEST(Draw, BoundedWhenTheGeneratorIsStuck) {
+    FakeClock clock;
+    const struct {
+        double value;
+        int n, total;
+    } cases[] = {{0.0, 10, 10}, {0.5, 300, 300}, {0.999, 3, 1000}, {1.0, 4, 4}, {-2.0, 4, 4}, {7.0, 5, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << ", n=" << c.n << " N=" << c.total);
+        StuckGenerator gen(c.value);
+        int forced = -1;
+        ExpectValidDraw(DrawQuestions(c.n, c.total, gen, clock, &forced), c.n, c.total);
+        EXPECT_GE(forced, c.n - 2);  // every position but (at most) the one the number names
+        EXPECT_GT(forced, 0);
     }
 }
 
