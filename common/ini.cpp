@@ -121,7 +121,6 @@ void IniCache::evict() {
 }
 
 std::shared_ptr<IniIndex> IniCache::acquire(const QString& path) {
-    const qint64 now = WallClockNs();
     const size_t hash = qHash(path);
     CachedFile* cached = find(path, hash);
 
@@ -147,6 +146,7 @@ std::shared_ptr<IniIndex> IniCache::acquire(const QString& path) {
     }
 
     // The identity comes from the open file, before its bytes are read.
+    const qint64 now = WallClockNs();
     const qint64 readStart = monotonicNs();
     QByteArray bytes;
     bool read = id.exists && ReadFileBytes(encoded, &bytes, &id, MaxIniFileBytes);
@@ -243,7 +243,15 @@ QString IniSnapshot::Section::value(const QString& key, const QString& defaultVa
 }
 
 QString IniSnapshot::Section::setting(const QString& key, int capacity) const {
-    return RemoveNulls(value(key, QString(), capacity));
+    if (capacity <= 1 || !table_)
+        return QString();
+    const IniKeyTable::Entry* entry = table_->find(key);
+    if (!entry || !entry->hasValue)
+        return QString();
+    // The common value is short and clean: returned as it is, not copied twice.
+    if (entry->value.size() < capacity)
+        return RemoveNulls(entry->value);
+    return RemoveNulls(LeftCharacters(entry->value, capacity - 1));
 }
 
 QString GetPrivateProfileString(const QString& section, const QString& key,
@@ -257,12 +265,21 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 }
 
 QString RemoveNulls(const QString& str) {
-    QString s = TrimBlanks(str);
-    qsizetype e = s.size();
-    while (e > 0 && s.at(e - 1) == QChar(0))
+    // Bounds first, one copy at the end: every value a display shows comes
+    // through here.
+    const char16_t* d = reinterpret_cast<const char16_t*>(str.constData());
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    qsizetype b = 0;
+    qsizetype e = str.size();
+    while (b < e && blank(d[b]))
+        ++b;
+    while (e > b && blank(d[e - 1]))
         --e;
-    s.truncate(e);
-    return TrimBlanks(s);
+    while (e > b && d[e - 1] == 0)
+        --e;
+    while (e > b && blank(d[e - 1]))
+        --e;
+    return (b == 0 && e == str.size()) ? str : str.mid(b, e - b);
 }
 
 QString GetIniSetting(const QString& section, const QString& value, const QString& inifName,

@@ -7,6 +7,7 @@
 #include "savefile.h"
 #include "textutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -196,7 +197,8 @@ QString FindPictureFile(const QString& testFile, const QString& pictureValue) {
     path.reserve(folder + pictureValue.size());
     path.append(QStringView(testFile).left(folder));
     path.append(QStringView(pictureValue).mid(1));
-    const QString stored = NativePath(path);
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));  // NativePath, on a string of our own
+    const QString stored = QDir::toNativeSeparators(path);
     if (StatFile(QFile::encodeName(stored)).exists)
         return stored;
     const QString resolved = ResolvePath(stored);
