@@ -52,16 +52,16 @@ struct CachedFile {
 };
 
 // Whether the bytes just read are the last ones this identity can stand
-// for. Times safely behind our clock are settled at once, as no write can
-// still share them. A time ahead of our clock (a file server's clock, an
-// archive, a stick written elsewhere) or a very recent one is settled by
-// elapsed time instead: every change sets the change time from the file
-// system's clock, which had reached it when we first saw the file, so a
-// window after that any write gets a new time, and bytes read from then on
-// are final for this identity.
+// for. A modification time safely behind our clock is settled at once, as
+// no write can still share it. A time ahead of our clock (a file server's
+// clock, an archive, a stick written elsewhere) or a very recent one is
+// settled by elapsed time instead: every change sets the change time from
+// the file system's clock, which had reached it when we first saw the file,
+// so a window after that any write gets a new change time, and bytes read
+// from then on are final for this identity.
 bool settles(const CachedFile& f, qint64 wallNow, qint64 readStartNs) {
     const qint64 window = settleWindowNs(f.id);
-    if (std::max(f.id.mtimeNs, f.id.ctimeNs) + window <= wallNow)
+    if (f.id.mtimeNs + window <= wallNow)
         return true;
     return readStartNs - f.seenSinceNs >= window;
 }
