@@ -267,19 +267,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 QString RemoveNulls(const QString& str) {
     // Bounds first, one copy at the end: every value a display shows comes
     // through here.
-    const char16_t* d = reinterpret_cast<const char16_t*>(str.constData());
-    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
-    qsizetype b = 0;
-    qsizetype e = str.size();
-    while (b < e && blank(d[b]))
-        ++b;
-    while (e > b && blank(d[e - 1]))
+    QStringView s = TrimmedBlanks(str);
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1) == QChar(0))
         --e;
-    while (e > b && d[e - 1] == 0)
-        --e;
-    while (e > b && blank(d[e - 1]))
-        --e;
-    return (b == 0 && e == str.size()) ? str : str.mid(b, e - b);
+    s = TrimmedBlanks(s.left(e));
+    return s.size() == str.size() ? str : s.toString();
 }
 
 QString GetIniSetting(const QString& section, const QString& value, const QString& inifName,

@@ -74,19 +74,13 @@ QString IniIndex::foldKey(const QString& name) {
 std::string IniIndex::foldSection(const QString& name) {
     // ASCII names ("General", "Q17") straight into the result, without a
     // folded copy of the name in between.
-    const char16_t* data = reinterpret_cast<const char16_t*>(name.constData());
-    qsizetype b = 0;
-    qsizetype e = name.size();
-    while (b < e && (data[b] == ' ' || data[b] == '\t'))
-        ++b;
-    while (e > b && (data[e - 1] == ' ' || data[e - 1] == '\t'))
-        --e;
-    std::string out(size_t(e - b), '\0');
-    for (qsizetype i = b; i < e; ++i) {
-        const char16_t u = data[i];
+    const QStringView trimmed = TrimmedBlanks(name);
+    std::string out(size_t(trimmed.size()), '\0');
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const char16_t u = trimmed.at(i).unicode();
         if (u >= 0x80)
             return foldKey(name).toStdString();
-        out[size_t(i - b)] = asciiLower(char(u));
+        out[size_t(i)] = asciiLower(char(u));
     }
     return out;
 }
@@ -117,26 +111,21 @@ const IniKeyTable::Entry* IniKeyTable::findFolded(const QString& foldedKey) cons
 // Keys named by the code are short ASCII words: they are compared letter by
 // letter against the folded keys, without making a folded copy of each.
 const IniKeyTable::Entry* IniKeyTable::find(const QString& key) const {
-    const char16_t* data = reinterpret_cast<const char16_t*>(key.constData());
-    qsizetype b = 0;
-    qsizetype e = key.size();
-    while (b < e && (data[b] == ' ' || data[b] == '\t'))
-        ++b;
-    while (e > b && (data[e - 1] == ' ' || data[e - 1] == '\t'))
-        --e;
+    const QStringView trimmed = TrimmedBlanks(key);
+    const char16_t* data = reinterpret_cast<const char16_t*>(trimmed.data());
+    const qsizetype length = trimmed.size();
     bool ascii = true;
-    for (qsizetype i = b; i < e && ascii; ++i)
+    for (qsizetype i = 0; i < length && ascii; ++i)
         ascii = data[i] < 0x80;
     if (!ascii || !byKey_.isEmpty())
         return findFolded(IniIndex::foldKey(key));
-    const qsizetype length = e - b;
     for (const Entry& entry : entries_) {
         if (entry.key.size() != length)
             continue;
         const char16_t* folded = reinterpret_cast<const char16_t*>(entry.key.constData());
         qsizetype i = 0;
         while (i < length) {
-            char16_t c = data[b + i];
+            char16_t c = data[i];
             if (c >= 'A' && c <= 'Z')
                 c = char16_t(c + ('a' - 'A'));
             if (folded[i] != c)

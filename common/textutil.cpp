@@ -225,15 +225,20 @@ QString LeftCharacters(const QString& text, qsizetype keep) {
     return text.left(keep);
 }
 
-QString TrimBlanks(const QString& s) {
+QStringView TrimmedBlanks(QStringView text) {
     auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlank(s.at(b)))
+    qsizetype e = text.size();
+    while (b < e && isBlank(text.at(b)))
         ++b;
-    while (e > b && isBlank(s.at(e - 1)))
+    while (e > b && isBlank(text.at(e - 1)))
         --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+    return text.mid(b, e - b);
+}
+
+QString TrimBlanks(const QString& s) {
+    const QStringView t = TrimmedBlanks(s);
+    return t.size() == s.size() ? s : t.toString();
 }
 
 }  // namespace calvex

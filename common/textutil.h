@@ -11,6 +11,8 @@ QString CutExtension(const QString& fName);    // before the last "."; "" withou
 
 // Spaces and tabs removed at both ends: the blanks of the INI files.
 QString TrimBlanks(const QString& text);
+// The same without a copy: the part of text between its blanks.
+QStringView TrimmedBlanks(QStringView text);
 
 // At most the first keep characters of text, one fewer where the cut would
 // split a character made of two UTF-16 units (UTF-8 files can hold them).
