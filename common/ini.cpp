@@ -79,7 +79,7 @@ public:
     quint64 readCount() const { return readCount_; }
 
 private:
-    CachedFile* find(const QString& path, size_t hash);
+    CachedFile* find(const QString& path, size_t* hash);
     void remove(CachedFile* file);
     void evict();
 
@@ -95,10 +95,18 @@ IniCache& cache() {
     return c;
 }
 
-CachedFile* IniCache::find(const QString& path, size_t hash) {
+CachedFile* IniCache::find(const QString& path, size_t* hash) {
+    // A caller that reads the same file again mostly passes the very same
+    // string (a catalogue entry's path): found without hashing the path.
     for (CachedFile& f : files_)
-        if (f.hash == hash && f.path == path)
+        if (f.path.constData() == path.constData() && f.path.size() == path.size())
             return &f;
+    *hash = qHash(path);
+    for (CachedFile& f : files_)
+        if (f.hash == *hash && f.path == path) {
+            f.path = path;  // the same string next time
+            return &f;
+        }
     return nullptr;
 }
 
@@ -121,8 +129,8 @@ void IniCache::evict() {
 }
 
 std::shared_ptr<IniIndex> IniCache::acquire(const QString& path) {
-    const size_t hash = qHash(path);
-    CachedFile* cached = find(path, hash);
+    size_t hash = 0;
+    CachedFile* cached = find(path, &hash);
 
     // The exact name first, then the name matched last time.
     QString actual = path;

@@ -86,6 +86,21 @@ QString parse(const QString& sString, int iReq, const QString& sDelim) {
 }
 
 double LeadingNumber(const QString& text) {
+    // The common value, a short plain whole number ("1", "45"), directly.
+    if (!text.isEmpty() && text.size() <= 9) {
+        qint64 whole = 0;
+        bool digits = true;
+        for (QChar c : text) {
+            if (!isAsciiDigit(c)) {
+                digits = false;
+                break;
+            }
+            whole = whole * 10 + (c.unicode() - '0');
+        }
+        if (digits)
+            return double(whole);
+    }
+
     // Blanks, tabs and line feeds do not count anywhere in the text.
     QString s;
     s.reserve(text.size());
