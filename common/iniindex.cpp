@@ -336,4 +336,9 @@ std::shared_ptr<const IniKeyTable> IniIndex::section(const std::string& foldedSe
     return s.keys;
 }
 
+const IniIndex::Entry* IniIndex::find(const std::string& foldedSection, const QString& foldedKey) {
+    const std::shared_ptr<const IniKeyTable> table = section(foldedSection, true);
+    return table ? table->findFolded(foldedKey) : nullptr;
+}
+
 }  // namespace calvex

@@ -47,6 +47,11 @@ public:
     IniIndex& operator=(const IniIndex&) = delete;
     ~IniIndex();
 
+    // foldedSection: the case-folded name as UTF-8; foldedKey: case-folded.
+    // nullptr when the section or the key is missing. The section stays
+    // parsed with the index, so the entry lives as long as the index.
+    const Entry* find(const std::string& foldedSection, const QString& foldedKey);
+
     // The entries of a section, nullptr when it is missing. With keep, the
     // parse stays with the index for later look-ups; without, a section not
     // parsed before is parsed for this caller alone (a reader that visits
