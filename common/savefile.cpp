@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace calvex {
 
@@ -62,6 +63,49 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
                 text += QStringLiteral("; the file may now be incomplete");
             return fail(text);
         }
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool CopyFileAtomically(const QString& from, const QString& to, QString* error) {
+    constexpr qint64 Piece = 1 << 20;
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(from, source.errorString());
+        return false;
+    }
+    QSaveFile file(to);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot create %1: %2").arg(to, file.errorString());
+        return false;
+    }
+    QByteArray piece;
+    while (!source.atEnd()) {
+        piece = source.read(Piece);
+        if (piece.isEmpty() && source.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("Cannot read %1: %2").arg(from, source.errorString());
+            file.cancelWriting();
+            file.commit();
+            return false;
+        }
+        if (file.write(piece) != piece.size()) {
+            if (error)
+                *error = QStringLiteral("Cannot write %1: %2").arg(to, file.errorString());
+            file.cancelWriting();
+            file.commit();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot save %1: %2").arg(to, file.errorString());
+        return false;
     }
     if (error)
         error->clear();

@@ -24,4 +24,9 @@ enum class WriteMode {
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          WriteMode mode = WriteMode::AtomicOnly);
 
+// Copies the file from to the path to, replacing it the same atomic way, a
+// piece at a time so the file's size never decides the memory taken. False
+// with a reason naming the file when nothing was replaced.
+bool CopyFileAtomically(const QString& from, const QString& to, QString* error = nullptr);
+
 }  // namespace calvex

@@ -54,10 +54,6 @@ int answerNumber(double value) {
     return static_cast<int>(value);
 }
 
-QString dateText(const QDate& d) {
-    return QString::asprintf("%02d-%02d-%04d", d.month(), d.day(), d.year());
-}
-
 QString timeText(const QTime& t) {
     return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
 }
@@ -270,7 +266,7 @@ bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error
 
 QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
                         const QString& pictureSourceName) {
-    const QString date = dateText(savedAt.date());
+    const QString date = TestFileDate(savedAt.date());
     QString out;
     addLine(out, QStringLiteral("; Created by Calvedit on ") + date + QStringLiteral(", ") +
                      timeText(savedAt.time()));
@@ -309,6 +305,10 @@ QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
 
 bool WriteTestFile(const QString& testFile, const QString& text, QString* error, WriteMode mode) {
     return WriteFileAtomically(testFile, EncodeForFile(text), error, mode);
+}
+
+QString TestFileDate(const QDate& date) {
+    return QString::asprintf("%02d-%02d-%04d", date.month(), date.day(), date.year());
 }
 
 }  // namespace calvex

@@ -125,4 +125,7 @@ QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
 bool WriteTestFile(const QString& testFile, const QString& text, QString* error = nullptr,
                    WriteMode mode = WriteMode::InPlaceFallback);
 
+// A date as the files carry it: mm-dd-yyyy.
+QString TestFileDate(const QDate& date);
+
 }  // namespace calvex

@@ -1,0 +1,593 @@
+#include "frmrudizmain.h"
+
+#include "prompts.h"
+#include "windowkit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QValidator>
+
+namespace calvex {
+
+namespace {
+
+constexpr int Width = 8520;
+constexpr int Height = 6000;
+constexpr int Margin = 120;
+constexpr int TabHeight = 360;
+constexpr int PanelWidth = Width - 2 * Margin;
+constexpr int PanelTop = Margin + TabHeight;
+constexpr int PanelHeight = 4920;
+constexpr int SubPanelWidth = PanelWidth - 2 * Margin;
+constexpr int SubPanelTop = 600 + TabHeight;
+constexpr int SubPanelHeight = 3840;
+constexpr int ButtonTop = PanelTop + PanelHeight + 120;
+constexpr int ButtonWidth = 1095;
+constexpr int ButtonHeight = 375;
+constexpr int ButtonGap = 90;
+constexpr int AnswerTop = 360;
+constexpr int AnswerStep = 420;
+constexpr int MarksLeft = 6840;
+constexpr int MarksWidth = 1080;
+
+constexpr int QuestionLimit = 1024;
+constexpr int AnswerLimit = 255;
+constexpr int ShortLimit = 3;
+
+const QString Title = QStringLiteral("Calvedit");
+const QString TestFilter = QStringLiteral("Calvex files (*.tst)|*.tst|All files (*.*)|*.*");
+
+// A length limit on typing only: text the program puts in may be longer, and
+// shortening it is always allowed.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), edit_(edit), limit_(limit) {}
+    State validate(QString& input, int&) const override {
+        return input.size() > limit_ && input.size() > edit_->text().size() ? Invalid : Acceptable;
+    }
+
+private:
+    QLineEdit* edit_;
+    int limit_;
+};
+
+// The question box: typing and pasting stop at the limit; a tab moves on.
+class LimitedTextEdit : public QPlainTextEdit {
+public:
+    LimitedTextEdit(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {
+        setTabChangesFocus(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QString text = event->text();
+        const bool inserts = !text.isEmpty() && (text.at(0).isPrint() ||
+                                                 event->key() == Qt::Key_Return ||
+                                                 event->key() == Qt::Key_Enter);
+        if (inserts && text.size() > room())
+            return;
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source->hasText())
+            insertPlainText(source->text().left(std::max(0, room())));
+    }
+
+private:
+    int room() const {
+        const QTextCursor c = textCursor();
+        return limit_ - (toPlainText().size() - (c.selectionEnd() - c.selectionStart()));
+    }
+    int limit_;
+};
+
+QLabel* addLabel(QWidget* parent, const QString& text, int left, int top, int width,
+                 int height = 255) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(TwRect(left, top, width, height));
+    return label;
+}
+
+QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width, int limit) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(TwRect(left, top, width, 315));
+    if (limit > 0)
+        box->setValidator(new TypingLimit(box, limit));
+    return box;
+}
+
+QWidget* addPanel(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                       int top, int width = 1215) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(TwRect(left, top, width, ButtonHeight));
+    return button;
+}
+
+// The frame a tab strip draws around its client area.
+void addTabFrame(QWidget* parent, int left, int top, int width, int height) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    frame->setGeometry(TwRect(left, top, width, height));
+}
+
+}  // namespace
+
+frmRudizMain::frmRudizMain(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmRudizMain"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(Px(Width), Px(Height));
+
+    TabStrip1_ = new QTabBar(this);
+    TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1_->addTab(QStringLiteral("General"));
+    TabStrip1_->addTab(QStringLiteral("Questions"));
+    TabStrip1_->setGeometry(TwRect(Margin, Margin, PanelWidth, TabHeight));
+    TabStrip1_->setExpanding(false);
+    addTabFrame(this, Margin, PanelTop, PanelWidth, PanelHeight);
+    const QRect panelRect = TwRect(Margin + 30, PanelTop + 30, PanelWidth - 60, PanelHeight - 60);
+    generalAndQuestions_ = {addPanel(this, QStringLiteral("Picture1_0"), panelRect),
+                            addPanel(this, QStringLiteral("Picture1_1"), panelRect)};
+    buildGeneralPanel(generalAndQuestions_[0]);
+    buildQuestionsPanel(generalAndQuestions_[1]);
+    buildButtons();
+
+    // Off screen: takes the focus after a move so no control keeps it.
+    picFoo_ = new QWidget(this);
+    picFoo_->setObjectName(QStringLiteral("picFoo"));
+    picFoo_->setFocusPolicy(Qt::StrongFocus);
+    picFoo_->setGeometry(-Px(2000), -Px(2000), Px(300), Px(300));
+
+    // The start state: General in front, the questions panel disabled and,
+    // inside it, the Question sub-panel in front and the Picture one disabled.
+    selectTab(TabStrip1_, generalAndQuestions_, 0);
+    for (QWidget* panel : questionPanels_)
+        panel->setVisible(panel == questionPanels_[0]);
+    questionPanels_[2]->setEnabled(false);
+    DisableControls();
+    showTypePanel(0);
+    setWindowTitle(doc_.Caption());
+
+    connectControls();
+    CentreOnScreen(this);
+}
+
+void frmRudizMain::buildGeneralPanel(QWidget* panel) {
+    constexpr int LabelLeft = 360;
+    constexpr int BoxLeft = 2160;
+    constexpr int Row = 480;
+    constexpr int Top = 360;
+    struct Box {
+        const char* label;
+        const char* name;
+        int width;
+        int limit;
+        const char* after;
+    };
+    const Box boxes[6] = {
+        {"Test name", "txtTestName", 5655, 0, nullptr},
+        {"Suggested time", "txtSuggestedTime", 615, ShortLimit, "minutes"},
+        {"Passing score", "txtPassingScore", 615, ShortLimit, "%"},
+        {"Test code", "txtTestCode", 2415, 0, nullptr},
+        {"Author", "txtAuthor", 5655, 0, nullptr},
+        {"Date", "txtDate", 1815, 0, nullptr},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const int top = Top + i * Row;
+        addLabel(panel, QString::fromLatin1(boxes[i].label), LabelLeft, top + 45,
+                 BoxLeft - LabelLeft - 60);
+        generalBoxes_[i] = addBox(panel, QString::fromLatin1(boxes[i].name), BoxLeft, top,
+                                  boxes[i].width, boxes[i].limit);
+        if (boxes[i].after)
+            addLabel(panel, QString::fromLatin1(boxes[i].after), BoxLeft + boxes[i].width + 120,
+                     top + 45, 1200);
+    }
+}
+
+void frmRudizMain::buildQuestionsPanel(QWidget* panel) {
+    addLabel(panel, QStringLiteral("Question"), Margin, 165, 840);
+    lblQuestion_ = addLabel(panel, QStringLiteral("0"), 960, 120, 735, 315);
+    lblQuestion_->setObjectName(QStringLiteral("lblQuestion"));
+    lblQuestion_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblQuestion_->setAlignment(Qt::AlignCenter);
+
+    HScroll1_ = new QScrollBar(Qt::Horizontal, panel);
+    HScroll1_->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1_->setGeometry(TwRect(1755, 120, 1500, 315));
+    HScroll1_->setRange(0, 0);
+    HScroll1_->setFocusPolicy(Qt::NoFocus);  // the focus never stays on it
+
+    lblOf_ = addLabel(panel, QStringLiteral("of 0"), 3315, 165, 1500);
+    lblOf_->setObjectName(QStringLiteral("lblOf"));
+    cmdInsert_ = addButton(panel, QStringLiteral("cmdInsert"), QStringLiteral("Add"), 5640, 90);
+    cmdDelete_ = addButton(panel, QStringLiteral("cmdDelete"), QStringLiteral("Delete"), 6945, 90);
+    cmdDelete_->setEnabled(false);
+
+    TabStrip2_ = new QTabBar(panel);
+    TabStrip2_->setObjectName(QStringLiteral("TabStrip2"));
+    TabStrip2_->addTab(QStringLiteral("Question"));
+    TabStrip2_->addTab(QStringLiteral("Answers"));
+    TabStrip2_->addTab(QStringLiteral("Picture"));
+    TabStrip2_->setExpanding(false);
+    TabStrip2_->setGeometry(TwRect(Margin, 600, SubPanelWidth, TabHeight));
+    addTabFrame(panel, Margin, SubPanelTop, SubPanelWidth, SubPanelHeight);
+    const QRect rect = TwRect(Margin + 30, SubPanelTop + 30, SubPanelWidth - 60, SubPanelHeight - 60);
+    for (int i = 0; i < 3; ++i)
+        questionPanels_.append(addPanel(panel, QStringLiteral("picQ_%1").arg(i), rect));
+    buildQuestionSubPanel(questionPanels_[0]);
+    buildAnswersSubPanel(questionPanels_[1]);
+}
+
+void frmRudizMain::buildQuestionSubPanel(QWidget* panel) {
+    cmbType_ = new QComboBox(panel);
+    cmbType_->setObjectName(QStringLiteral("cmbType"));
+    cmbType_->addItems({QStringLiteral("One answer"), QStringLiteral("More answers")});
+    cmbType_->setGeometry(TwRect(Margin, Margin, 2415, 315));
+    addLabel(panel, QStringLiteral("Question text"), Margin, 585, 2400);
+    txtQuestion_ = new LimitedTextEdit(QuestionLimit, panel);
+    txtQuestion_->setObjectName(QStringLiteral("txtQuestion"));
+    txtQuestion_->setGeometry(TwRect(Margin, 870, SubPanelWidth - 300, 2820));
+}
+
+void frmRudizMain::buildAnswersSubPanel(QWidget* panel) {
+    constexpr int BoxLeft = 420;
+    lblCA_ = addLabel(panel, CorrectAnswerCaption(0), MarksLeft - 210, 60, MarksWidth + 420);
+    lblCA_->setObjectName(QStringLiteral("lblCA"));
+    lblCA_->setAlignment(Qt::AlignHCenter);
+    for (int t = 0; t < 2; ++t) {
+        picType_[t] = new QWidget(panel);
+        picType_[t]->setObjectName(QStringLiteral("picType_%1").arg(t));
+        picType_[t]->setGeometry(TwRect(MarksLeft, AnswerTop, MarksWidth, 8 * AnswerStep));
+    }
+    const int markLeft = (MarksWidth - 255) / 2;
+    for (int k = 0; k < 8; ++k) {
+        const int top = AnswerTop + k * AnswerStep;
+        addLabel(panel, QString::number(k + 1), Margin, top + 45, 240);
+        txtAnswer_[k] = addBox(panel, QStringLiteral("txtAnswer_%1").arg(k), BoxLeft, top,
+                               MarksLeft - BoxLeft - 180, AnswerLimit);
+        optAnswer_[k] = new QRadioButton(picType_[0]);
+        optAnswer_[k]->setObjectName(QStringLiteral("optAnswer_%1").arg(k));
+        optAnswer_[k]->setGeometry(TwRect(markLeft, k * AnswerStep, 315, 315));
+        chkAnswer_[k] = new QCheckBox(picType_[1]);
+        chkAnswer_[k]->setObjectName(QStringLiteral("chkAnswer_%1").arg(k));
+        chkAnswer_[k]->setGeometry(TwRect(markLeft, k * AnswerStep, 315, 315));
+    }
+}
+
+void frmRudizMain::buildButtons() {
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {
+        {"cmdNew", "&New"},       {"cmdOpen", "&Open"},    {"cmdSave", "&Save"},
+        {"cmdSaveAs", "Save &As"}, {"Command1", "&Help"}, {"Command2", "About"},
+        {"cmdQuit", "Quit"},
+    };
+    int left = Margin;
+    for (const auto& b : buttons) {
+        addButton(this, QString::fromLatin1(b.name), QString::fromLatin1(b.caption), left,
+                  ButtonTop, ButtonWidth);
+        left += ButtonWidth + ButtonGap;
+    }
+}
+
+void frmRudizMain::connectControls() {
+    auto button = [this](const char* name) {
+        return findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    connect(button("cmdNew"), &QPushButton::clicked, this, [this] {
+        if (AskSaveChanges())
+            NewTest();
+    });
+    connect(button("cmdOpen"), &QPushButton::clicked, this, [this] {
+        if (AskSaveChanges())
+            OpenTest();
+    });
+    connect(button("cmdSave"), &QPushButton::clicked, this, [this] { SaveTest(doc_.FileName()); });
+    connect(button("cmdSaveAs"), &QPushButton::clicked, this, [this] { SaveTest(QString()); });
+    connect(button("Command1"), &QPushButton::clicked, this, [this] {
+        if (onHelp)
+            onHelp();
+    });
+    connect(button("Command2"), &QPushButton::clicked, this, [this] {
+        if (onAbout)
+            onAbout();
+    });
+    connect(button("cmdQuit"), &QPushButton::clicked, this, &QWidget::close);
+
+    connect(TabStrip1_, &QTabBar::currentChanged, this,
+            [this](int i) { selectTab(TabStrip1_, generalAndQuestions_, i); });
+    connect(TabStrip2_, &QTabBar::currentChanged, this,
+            [this](int i) { selectTab(TabStrip2_, questionPanels_, i); });
+
+    const GeneralField fields[6] = {GeneralField::TestName, GeneralField::SuggestedTime,
+                                    GeneralField::PassPercent, GeneralField::TestCode,
+                                    GeneralField::Author, GeneralField::Date};
+    for (int i = 0; i < 6; ++i)
+        connect(generalBoxes_[i], &QLineEdit::textChanged, this,
+                [this, field = fields[i]](const QString& text) {
+                    if (!ClearingGeneral_)
+                        doc_.setGeneral(field, text);
+                });
+
+    connect(HScroll1_, &QScrollBar::valueChanged, this, &frmRudizMain::scrolled);
+    connect(cmdInsert_, &QPushButton::clicked, this, &frmRudizMain::addQuestion);
+    connect(cmdDelete_, &QPushButton::clicked, this, &frmRudizMain::deleteQuestion);
+    connect(cmbType_, &QComboBox::activated, this, &frmRudizMain::typeChosen);
+    connect(txtQuestion_, &QPlainTextEdit::textChanged, this, &frmRudizMain::questionTextChanged);
+    for (int k = 0; k < 8; ++k) {
+        connect(txtAnswer_[k], &QLineEdit::textChanged, this, [this, k] { answerChanged(k); });
+        connect(optAnswer_[k], &QRadioButton::clicked, this, [this, k] { optionClicked(k); });
+        connect(chkAnswer_[k], &QCheckBox::clicked, this, &frmRudizMain::checkClicked);
+    }
+
+    connect(&doc_, &EditorDocument::fileNameChanged, this,
+            [this] { setWindowTitle(doc_.Caption()); });
+    connect(&doc_, &EditorDocument::currentChanged, this, &frmRudizMain::showCurrent);
+}
+
+// ---- Panels and the document's state on screen ----------------------------------
+
+void frmRudizMain::selectTab(QTabBar* strip, const QList<QWidget*>& panels, int index) {
+    if (strip->currentIndex() != index)
+        strip->setCurrentIndex(index);  // comes back here through currentChanged
+    for (QWidget* panel : panels)
+        panel->setEnabled(false);
+    if (index < 0 || index >= panels.size())
+        return;
+    panels[index]->setEnabled(true);
+    panels[index]->show();
+    panels[index]->raise();
+    for (QWidget* panel : panels)
+        if (panel != panels[index])
+            panel->hide();
+}
+
+void frmRudizMain::loadGeneralBoxes() {
+    ClearingGeneral_ = true;
+    const GeneralField fields[6] = {GeneralField::TestName, GeneralField::SuggestedTime,
+                                    GeneralField::PassPercent, GeneralField::TestCode,
+                                    GeneralField::Author, GeneralField::Date};
+    for (int i = 0; i < 6; ++i)
+        generalBoxes_[i]->setText(doc_.General(fields[i]));
+    ClearingGeneral_ = false;
+}
+
+// The question panel after any change of position or of the list: the moving
+// steps (clear, position, show, focus to the sink).
+void frmRudizMain::showCurrent() {
+    ClearBoxes();
+    const int position = doc_.CurrentPosition();
+    const int count = doc_.QuestionCount();
+    syncingScroll_ = true;
+    HScroll1_->setRange(count > 0 ? 1 : 0, count);
+    HScroll1_->setValue(position);
+    syncingScroll_ = false;
+    lblQuestion_->setText(QString::number(position));
+    lblOf_->setText(QStringLiteral("of ") + QString::number(count));
+    cmdDelete_->setEnabled(count > 0);
+    GetQuestion();
+    picFoo_->setFocus();
+}
+
+void frmRudizMain::ClearBoxes() {
+    Filling_ = true;
+    txtQuestion_->clear();
+    for (int k = 0; k < 8; ++k) {
+        txtAnswer_[k]->clear();
+        chkAnswer_[k]->setChecked(false);
+    }
+    uncheckOptions();
+    cmbType_->setEnabled(false);
+    Filling_ = false;
+}
+
+void frmRudizMain::uncheckOptions() {
+    for (QRadioButton* opt : optAnswer_) {
+        opt->setAutoExclusive(false);
+        opt->setChecked(false);
+        opt->setAutoExclusive(true);
+    }
+}
+
+void frmRudizMain::DisableControls() {
+    txtQuestion_->setEnabled(false);
+    for (int k = 0; k < 8; ++k) {
+        txtAnswer_[k]->setEnabled(false);
+        optAnswer_[k]->setEnabled(false);
+        chkAnswer_[k]->setEnabled(false);
+    }
+    cmbType_->setEnabled(false);
+}
+
+void frmRudizMain::EnableControls() {
+    txtQuestion_->setEnabled(true);
+    txtAnswer_[0]->setEnabled(true);
+    cmbType_->setEnabled(true);
+}
+
+void frmRudizMain::showTypePanel(int typeIndex) {
+    picType_[typeIndex]->show();
+    picType_[typeIndex]->raise();
+    picType_[1 - typeIndex]->hide();
+    lblCA_->setText(CorrectAnswerCaption(typeIndex));
+}
+
+void frmRudizMain::GetQuestion() {
+    const QuestionRecord* record = doc_.current();
+    DisableControls();
+    if (!record)
+        return;
+    EnableControls();
+    const QuestionControls c = DescribeQuestionControls(*record);
+    EditorDocument::NavigatingScope navigating(doc_);
+    Filling_ = true;
+    cmbType_->setCurrentIndex(c.TypeIndex);
+    showTypePanel(c.TypeIndex);
+    txtQuestion_->setPlainText(record->Question);
+    for (int k = 0; k < 8; ++k) {
+        txtAnswer_[k]->setText(record->Answers[k]);
+        txtAnswer_[k]->setEnabled(c.AnswerEnabled[k]);
+        optAnswer_[k]->setEnabled(c.MarkEnabled[k]);
+        chkAnswer_[k]->setEnabled(c.MarkEnabled[k]);
+        chkAnswer_[k]->setChecked(c.Checked[k]);
+    }
+    if (c.SelectedOption > 0)
+        optAnswer_[c.SelectedOption - 1]->setChecked(true);
+    Filling_ = false;
+}
+
+// ---- The author's edits -------------------------------------------------------------
+
+void frmRudizMain::typeChosen(int index) {
+    if (Filling_ || index < 0)
+        return;
+    showTypePanel(index);
+    doc_.setType(index);
+}
+
+void frmRudizMain::questionTextChanged() {
+    if (!Filling_)
+        doc_.setQuestionText(txtQuestion_->toPlainText());
+}
+
+void frmRudizMain::answerChanged(int k) {
+    if (Filling_)
+        return;
+    const QString text = txtAnswer_[k]->text();
+    doc_.setAnswer(k + 1, text);
+    const bool filled = !text.isEmpty();
+    if (k + 1 < 8)
+        txtAnswer_[k + 1]->setEnabled(filled);
+    optAnswer_[k]->setEnabled(filled);
+    chkAnswer_[k]->setEnabled(filled);
+}
+
+void frmRudizMain::optionClicked(int k) {
+    if (!Filling_)
+        doc_.setCA(OneAnswerCA(k + 1));
+}
+
+void frmRudizMain::checkClicked() {
+    if (Filling_)
+        return;
+    std::array<bool, 8> checked{};
+    for (int k = 0; k < 8; ++k)
+        checked[k] = chkAnswer_[k]->isChecked();
+    doc_.setCA(MoreAnswersCA(checked));
+}
+
+void frmRudizMain::scrolled(int value) {
+    if (!syncingScroll_)
+        doc_.MoveTo(value);
+}
+
+void frmRudizMain::addQuestion() {
+    if (!doc_.Add())
+        Prompts::message(this, Prompts::Icon::Exclamation, Title,
+                         QStringLiteral("A test holds at most %1 questions.").arg(MaxQuestions));
+}
+
+void frmRudizMain::deleteQuestion() {
+    if (doc_.QuestionCount() == 0)
+        return;
+    Prompts::beep();
+    if (Prompts::question(this, Title, QStringLiteral("Do You want to delete question?"), false) ==
+        Prompts::Answer::Yes)
+        doc_.Delete();
+}
+
+// ---- Commands ------------------------------------------------------------------------
+
+void frmRudizMain::NewTest() {
+    doc_.NewTest(now().date());
+    loadGeneralBoxes();
+}
+
+void frmRudizMain::OpenTest() {
+    NewTest();
+    const QString name = Prompts::openFileName(this, TestFilter);
+    if (name.isEmpty())
+        return;
+    QString error;
+    bool cut = false;
+    if (!doc_.Open(name, &error, &cut)) {
+        Prompts::message(this, Prompts::Icon::Critical, Title, error);
+        return;
+    }
+    loadGeneralBoxes();
+    if (cut)
+        Prompts::message(this, Prompts::Icon::Exclamation, Title,
+                         QStringLiteral("%1 holds more than %2 questions; only the first %2 "
+                                        "were opened.")
+                             .arg(name)
+                             .arg(MaxQuestions));
+}
+
+bool frmRudizMain::SaveTest(const QString& fTst) {
+    QString target = fTst;
+    if (target.isEmpty())
+        target = Prompts::saveFileName(this, TestFilter, QStringLiteral("tst"));
+    if (target.isEmpty())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    QStringList pictureProblems;
+    const bool saved = doc_.Save(target, now(), &error, &pictureProblems);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        Prompts::message(this, Prompts::Icon::Critical, Title,
+                         QStringLiteral("The test was not saved to %1.\n\n%2").arg(target, error));
+        return false;
+    }
+    if (!pictureProblems.isEmpty())
+        Prompts::message(this, Prompts::Icon::Exclamation, Title,
+                         QStringLiteral("The test was saved, but these pictures could not be "
+                                        "copied into its picture folder:\n\n") +
+                             pictureProblems.join(QLatin1Char('\n')));
+    return true;
+}
+
+bool frmRudizMain::AskSaveChanges() {
+    if (!doc_.Modified())
+        return true;
+    Prompts::beep();
+    switch (Prompts::question(this, Title, QStringLiteral("Do You want to save changes?"), true)) {
+    case Prompts::Answer::Yes: return SaveTest(doc_.FileName());
+    case Prompts::Answer::No: return true;
+    default: return false;
+    }
+}
+
+void frmRudizMain::closeEvent(QCloseEvent* event) {
+    if (AskSaveChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace calvex

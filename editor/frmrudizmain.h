@@ -1,0 +1,107 @@
+#pragma once
+#include "editordocument.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabBar;
+
+namespace calvex {
+
+// The editor's main window. It binds its controls to an EditorDocument,
+// which holds the test and its rules; what a person is asked or told goes
+// through Prompts.
+class frmRudizMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmRudizMain(QWidget* parent = nullptr);
+
+    EditorDocument& document() { return doc_; }
+
+    // What Help and About do; nothing until the program wires them.
+    std::function<void()> onHelp;
+    std::function<void()> onAbout;
+    // The clock saving and New take the date and time from.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    // The commands, as the buttons run them.
+    void NewTest();
+    void OpenTest();
+    // Saves to fTst, or asks for a name when it is empty. True once the test
+    // is on disk; false when the dialog was cancelled or the write failed
+    // (which has been reported).
+    bool SaveTest(const QString& fTst);
+    // The save-changes question before New, Open and Quit: true when the
+    // command may go on, which after Yes needs a save that succeeded.
+    bool AskSaveChanges();
+    void GetQuestion();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildGeneralPanel(QWidget* panel);
+    void buildQuestionsPanel(QWidget* panel);
+    void buildQuestionSubPanel(QWidget* panel);
+    void buildAnswersSubPanel(QWidget* panel);
+    void buildButtons();
+    void connectControls();
+
+    void loadGeneralBoxes();
+    void showCurrent();
+    void ClearBoxes();
+    void DisableControls();
+    void EnableControls();
+    void showTypePanel(int typeIndex);
+    void selectTab(QTabBar* strip, const QList<QWidget*>& panels, int index);
+    void uncheckOptions();
+
+    void typeChosen(int index);
+    void questionTextChanged();
+    void answerChanged(int k);
+    void optionClicked(int k);
+    void checkClicked();
+    void scrolled(int value);
+    void addQuestion();
+    void deleteQuestion();
+
+    EditorDocument doc_;
+    // The program fills the question controls: their events do nothing.
+    bool Filling_ = false;
+    // The program fills the general boxes: they do not change the document.
+    bool ClearingGeneral_ = false;
+    bool syncingScroll_ = false;
+
+    QTabBar* TabStrip1_ = nullptr;
+    QList<QWidget*> generalAndQuestions_;  // Picture1_0, Picture1_1
+    QTabBar* TabStrip2_ = nullptr;
+    QList<QWidget*> questionPanels_;  // picQ_0 .. picQ_2
+    std::array<QLineEdit*, 6> generalBoxes_{};
+
+    QLabel* lblQuestion_ = nullptr;
+    QScrollBar* HScroll1_ = nullptr;
+    QLabel* lblOf_ = nullptr;
+    QPushButton* cmdInsert_ = nullptr;
+    QPushButton* cmdDelete_ = nullptr;
+    QComboBox* cmbType_ = nullptr;
+    QPlainTextEdit* txtQuestion_ = nullptr;
+    std::array<QLineEdit*, 8> txtAnswer_{};
+    std::array<QRadioButton*, 8> optAnswer_{};
+    std::array<QCheckBox*, 8> chkAnswer_{};
+    std::array<QWidget*, 2> picType_{};
+    QLabel* lblCA_ = nullptr;
+    QWidget* picFoo_ = nullptr;
+};
+
+}  // namespace calvex
