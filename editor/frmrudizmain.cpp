@@ -50,17 +50,21 @@ const QString Title = QStringLiteral("Calvedit");
 const QString TestFilter = QStringLiteral("Calvex files (*.tst)|*.tst|All files (*.*)|*.*");
 
 // A length limit on typing only: text the program puts in may be longer, and
-// shortening it is always allowed.
+// shortening it is always allowed. The edit already holds the new text when
+// it asks, so the validator keeps the length it last let through.
 class TypingLimit : public QValidator {
 public:
-    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), edit_(edit), limit_(limit) {}
+    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), limit_(limit) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { length_ = text.size(); });
+    }
     State validate(QString& input, int&) const override {
-        return input.size() > limit_ && input.size() > edit_->text().size() ? Invalid : Acceptable;
+        return input.size() > limit_ && input.size() > length_ ? Invalid : Acceptable;
     }
 
 private:
-    QLineEdit* edit_;
     int limit_;
+    qsizetype length_ = 0;
 };
 
 // The question box: typing and pasting stop at the limit; a tab moves on.

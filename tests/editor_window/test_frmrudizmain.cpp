@@ -1,0 +1,662 @@
+// The editor's main window driven headless by objectName: start-up, tabs,
+// question editing, New/Open/Save/Quit with their prompts, and the files.
+#include "frmrudizmain.h"
+
+#include "prompts.h"
+#include "refusingfs.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+using namespace calvex;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 15, 0));
+
+QStringList questionControlNames() {
+    QStringList names = {"txtQuestion", "cmbType"};
+    for (int k = 0; k < 8; ++k)
+        names << QStringLiteral("txtAnswer_%1").arg(k) << QStringLiteral("optAnswer_%1").arg(k)
+              << QStringLiteral("chkAnswer_%1").arg(k);
+    return names;
+}
+
+class EditorWindow : public ::testing::Test {
+protected:
+    EditorWindow() {
+        Prompts::setTestMode(true);
+        window = std::make_unique<frmRudizMain>();
+        window->now = [] { return kNow; };
+        window->show();
+    }
+    ~EditorWindow() override { Prompts::setTestMode(false); }
+
+    EditorDocument& doc() { return window->document(); }
+
+    template <typename T = QWidget>
+    T* get(const QString& name) {
+        T* w = window->findChild<T*>(name);
+        EXPECT_TRUE(w) << name.toStdString();
+        return w;
+    }
+    void click(const QString& name) {
+        QWidget* w = get(name);
+        ASSERT_TRUE(w->isVisible() && w->isEnabled()) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    void tab(const QString& strip, int index) {
+        auto* bar = get<QTabBar>(strip);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(bar->currentIndex(), index);
+    }
+    void questionsTab(int subTab) {
+        tab("TabStrip1", 1);
+        tab("TabStrip2", subTab);
+    }
+    // Types into a box as a person would: focus, then the keys.
+    void type(const QString& name, const QString& text) {
+        QWidget* box = get(name);
+        ASSERT_TRUE(box->isVisible() && box->isEnabled()) << name.toStdString();
+        box->setFocus();
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(box, char(c.unicode()));
+                continue;
+            }
+            // Letters beyond ASCII come as key events carrying their text.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
+        }
+    }
+    void erase(const QString& name) {
+        QWidget* box = get(name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    void chooseType(int index) {
+        auto* list = get<QComboBox>("cmbType");
+        ASSERT_TRUE(list->isVisible() && list->isEnabled());
+        list->setFocus();
+        QTest::keyClick(list, index == 1 ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(list->currentIndex(), index);
+    }
+    QString text(const QString& name) {
+        if (auto* label = window->findChild<QLabel*>(name))
+            return label->text();
+        if (auto* box = window->findChild<QLineEdit*>(name))
+            return box->text();
+        if (auto* box = window->findChild<QPlainTextEdit*>(name))
+            return box->toPlainText();
+        ADD_FAILURE() << name.toStdString();
+        return {};
+    }
+    // The control's own state; a disabled panel around it aside.
+    bool enabled(const QString& name) { return !get(name)->testAttribute(Qt::WA_ForceDisabled); }
+    bool checked(const QString& name) { return get<QAbstractButton>(name)->isChecked(); }
+    QString ca() { return doc().current() ? doc().current()->CA : QStringLiteral("<none>"); }
+    QStringList kinds() {
+        QStringList out;
+        for (const auto& r : Prompts::shown())
+            out << r.kind;
+        return out;
+    }
+    // Question controls that take input, by name.
+    QStringList enabledQuestionControls() {
+        QStringList out;
+        for (const QString& name : questionControlNames())
+            if (enabled(name))
+                out << name;
+        return out;
+    }
+    void moveTo(int position) { get<QScrollBar>("HScroll1")->setValue(position); }
+
+    // A test written by hand: n questions "q1".."qn".
+    QString writeTest(const QString& name, int count, int sections = -1) {
+        QString body = QStringLiteral("[General]\nTestName=T\nQuestionCount=%1\nSuggestedTime=1234\n\n").arg(count);
+        for (int n = 1; n <= (sections < 0 ? count : sections); ++n)
+            body += QStringLiteral("[Q%1]\nQuestion=q%1\nA1=a%1\nType=0\nCA=1\n\n").arg(n);
+        return dir.writeCp1250(name, body);
+    }
+    void open(const QString& file) {
+        Prompts::queueFileName(file);
+        click("cmdOpen");
+        ASSERT_EQ(doc().FileName(), file);
+    }
+
+    TestFolder dir;
+    std::unique_ptr<frmRudizMain> window;
+};
+
+// ---- The window as it starts ---------------------------------------------------------
+
+TEST_F(EditorWindow, StartUpState) {
+    EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
+    EXPECT_EQ(window->size(), QSize(568, 400));
+    EXPECT_EQ(text("lblQuestion"), "0");
+    EXPECT_EQ(text("lblOf"), "of 0");
+    auto* scroll = get<QScrollBar>("HScroll1");
+    EXPECT_EQ(scroll->minimum(), 0);
+    EXPECT_EQ(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_FALSE(enabled("cmdDelete"));
+    EXPECT_TRUE(enabled("cmdInsert"));
+    EXPECT_EQ(enabledQuestionControls(), QStringList());
+    for (const char* box : {"txtTestName", "txtSuggestedTime", "txtPassingScore", "txtTestCode",
+                            "txtAuthor", "txtDate"})
+        EXPECT_EQ(text(box), "") << box;
+    EXPECT_FALSE(doc().Modified());
+
+    EXPECT_EQ(get<QTabBar>("TabStrip1")->currentIndex(), 0);
+    EXPECT_TRUE(get("Picture1_0")->isVisible() && enabled("Picture1_0"));
+    EXPECT_FALSE(get("Picture1_1")->isVisible());
+    EXPECT_FALSE(enabled("Picture1_1"));
+    EXPECT_EQ(get<QTabBar>("TabStrip2")->currentIndex(), 0);
+    EXPECT_TRUE(get("picQ_0")->isVisibleTo(get("Picture1_1")));
+    EXPECT_FALSE(get("picQ_2")->isEnabled());
+    EXPECT_EQ(text("lblCA"), "Correct answer");
+
+    // The buttons along the bottom, left to right.
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {{"cmdNew", "&New"},        {"cmdOpen", "&Open"},  {"cmdSave", "&Save"},
+                   {"cmdSaveAs", "Save &As"}, {"Command1", "&Help"}, {"Command2", "About"},
+                   {"cmdQuit", "Quit"}};
+    int left = -1;
+    for (const auto& b : buttons) {
+        auto* button = get<QPushButton>(b.name);
+        EXPECT_EQ(button->text(), b.caption);
+        EXPECT_GT(button->x(), left) << b.name;
+        EXPECT_GT(button->y(), get("Picture1_0")->geometry().bottom()) << b.name;
+        left = button->x();
+    }
+}
+
+TEST_F(EditorWindow, TabsEnableOnlyThePanelInFront) {
+    tab("TabStrip1", 1);
+    EXPECT_FALSE(get("Picture1_0")->isVisible());
+    EXPECT_FALSE(enabled("Picture1_0"));
+    EXPECT_TRUE(get("Picture1_1")->isVisible() && enabled("Picture1_1"));
+    tab("TabStrip2", 2);
+    EXPECT_TRUE(get("picQ_2")->isVisible() && enabled("picQ_2"));
+    EXPECT_FALSE(enabled("picQ_0"));
+    EXPECT_FALSE(enabled("picQ_1"));
+    EXPECT_FALSE(get("picQ_0")->isVisible());
+    tab("TabStrip2", 1);
+    EXPECT_TRUE(get("picQ_1")->isVisible() && enabled("picQ_1"));
+    EXPECT_FALSE(enabled("picQ_2"));
+    tab("TabStrip1", 0);
+    EXPECT_TRUE(get("Picture1_0")->isVisible() && enabled("Picture1_0"));
+    EXPECT_FALSE(enabled("Picture1_1"));
+}
+
+TEST_F(EditorWindow, HelpAndAboutRunTheirHooks) {
+    click("Command1");
+    click("Command2");  // nothing wired: nothing happens
+    QStringList calls;
+    window->onHelp = [&] { calls << "help"; };
+    window->onAbout = [&] { calls << "about"; };
+    click("Command1");
+    click("Command2");
+    EXPECT_EQ(calls, QStringList({"help", "about"}));
+    EXPECT_TRUE(Prompts::shown().isEmpty());
+}
+
+// ---- Question editing -------------------------------------------------------------------
+
+TEST_F(EditorWindow, AddOnAnEmptyTest) {
+    questionsTab(0);
+    click("cmdInsert");
+    EXPECT_EQ(text("lblQuestion"), "1");
+    EXPECT_EQ(text("lblOf"), "of 1");
+    EXPECT_EQ(get<QComboBox>("cmbType")->currentText(), "One answer");
+    EXPECT_EQ(enabledQuestionControls(),
+              QStringList({"txtQuestion", "cmbType", "txtAnswer_0"}));
+    EXPECT_EQ(text("txtQuestion"), "");
+    EXPECT_TRUE(enabled("cmdDelete"));
+    EXPECT_TRUE(doc().Modified());
+    EXPECT_EQ(*doc().current(), QuestionRecord());
+    EXPECT_EQ(window->focusWidget(), get("picFoo"));
+}
+
+TEST_F(EditorWindow, AnAnswerEnablesTheNextBoxAndItsMark) {
+    questionsTab(1);
+    click("cmdInsert");
+    type("txtAnswer_0", "Sava");
+    EXPECT_TRUE(enabled("txtAnswer_1"));
+    EXPECT_TRUE(enabled("optAnswer_0"));
+    EXPECT_TRUE(enabled("chkAnswer_0"));
+    EXPECT_FALSE(enabled("txtAnswer_2"));
+    EXPECT_FALSE(enabled("optAnswer_1"));
+    type("txtAnswer_1", "Dunav");
+    erase("txtAnswer_0");
+    EXPECT_FALSE(enabled("txtAnswer_1"));
+    EXPECT_FALSE(enabled("optAnswer_0"));
+    EXPECT_FALSE(enabled("chkAnswer_0"));
+    EXPECT_EQ(text("txtAnswer_1"), "Dunav");  // kept, in the box and the record
+    EXPECT_EQ(doc().current()->Answers[1], "Dunav");
+    EXPECT_EQ(doc().current()->Answers[0], "");
+
+    const QString file = dir.filePath("reke.tst");
+    Prompts::queueFileName(file);
+    click("cmdSaveAs");
+    const QByteArray saved = dir.read("reke.tst");
+    EXPECT_TRUE(saved.contains("\r\nA2=Dunav\r\n")) << saved.constData();
+    EXPECT_FALSE(saved.contains("A1="));
+}
+
+TEST_F(EditorWindow, MarksOfBothTypesSetCA) {
+    questionsTab(1);
+    click("cmdInsert");
+    for (int k = 0; k < 4; ++k)
+        type(QStringLiteral("txtAnswer_%1").arg(k), QStringLiteral("a%1").arg(k + 1));
+    click("optAnswer_2");
+    EXPECT_EQ(ca(), "3");
+
+    tab("TabStrip2", 0);
+    chooseType(1);
+    EXPECT_EQ(doc().current()->Type, 1);
+    EXPECT_EQ(ca(), "3");  // a type switch leaves CA alone
+    tab("TabStrip2", 1);
+    EXPECT_EQ(text("lblCA"), "Correct answers");
+    EXPECT_TRUE(get("chkAnswer_0")->isVisible());
+    EXPECT_FALSE(get("optAnswer_0")->isVisible());
+    click("chkAnswer_3");
+    click("chkAnswer_1");
+    EXPECT_EQ(ca(), "2,4");
+    click("chkAnswer_3");
+    click("chkAnswer_1");
+    EXPECT_EQ(ca(), "");
+}
+
+TEST_F(EditorWindow, SwitchingTypeKeepsCA) {
+    questionsTab(1);
+    click("cmdInsert");
+    for (int k = 0; k < 3; ++k)
+        type(QStringLiteral("txtAnswer_%1").arg(k), QStringLiteral("a%1").arg(k + 1));
+    tab("TabStrip2", 0);
+    chooseType(1);
+    tab("TabStrip2", 1);
+    click("chkAnswer_0");
+    click("chkAnswer_2");
+    ASSERT_EQ(ca(), "1,3");
+    tab("TabStrip2", 0);
+    chooseType(0);
+    EXPECT_EQ(ca(), "1,3");
+    EXPECT_EQ(text("lblCA"), "Correct answer");
+
+    click("cmdInsert");
+    moveTo(1);
+    EXPECT_TRUE(checked("optAnswer_0"));
+    EXPECT_FALSE(checked("optAnswer_2"));
+    EXPECT_FALSE(checked("chkAnswer_0"));  // only the marks of the type shown are set
+}
+
+TEST_F(EditorWindow, DeleteAsksAndShowsTheQuestionThatMovesIn) {
+    const struct {
+        int count;
+        int position;
+        Prompts::Answer answer;
+        const char* lblQuestion;
+        const char* lblOf;
+        const char* shown;
+    } cases[] = {
+        {3, 2, Prompts::Answer::Yes, "2", "of 2", "q3"},
+        {3, 3, Prompts::Answer::Yes, "2", "of 2", "q2"},
+        {1, 1, Prompts::Answer::Yes, "0", "of 0", ""},
+        {3, 2, Prompts::Answer::No, "2", "of 3", "q2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << "/" << c.position);
+        open(writeTest("d.tst", c.count));
+        questionsTab(0);
+        moveTo(c.position);
+        ASSERT_FALSE(doc().Modified());
+        Prompts::clearShown();
+        Prompts::queueAnswer(c.answer);
+        click("cmdDelete");
+        ASSERT_EQ(kinds(), QStringList({"beep", "question"}));
+        EXPECT_EQ(Prompts::shown()[1].title, "Calvedit");
+        EXPECT_EQ(Prompts::shown()[1].text, "Do You want to delete question?");
+        EXPECT_FALSE(Prompts::shown()[1].withCancel);
+        EXPECT_EQ(text("lblQuestion"), c.lblQuestion);
+        EXPECT_EQ(text("lblOf"), c.lblOf);
+        EXPECT_EQ(text("txtQuestion"), c.shown);
+        EXPECT_EQ(doc().Modified(), c.answer == Prompts::Answer::Yes);
+        EXPECT_EQ(get<QScrollBar>("HScroll1")->maximum(), QString(c.lblOf).mid(3).toInt());
+        if (QString(c.lblOf) == "of 0") {
+            EXPECT_FALSE(enabled("cmdDelete"));
+            EXPECT_EQ(enabledQuestionControls(), QStringList());
+            EXPECT_EQ(get<QScrollBar>("HScroll1")->minimum(), 0);
+        }
+        Prompts::queueAnswer(Prompts::Answer::No);  // the next open's save question
+    }
+}
+
+TEST_F(EditorWindow, MovingDoesNotModifyTypingDoes) {
+    const QString file = writeTest("m.tst", 3);
+    open(file);
+    EXPECT_EQ(window->windowTitle(), "Calvedit - " + file);
+    EXPECT_EQ(text("txtTestName"), "T");
+    EXPECT_EQ(text("txtSuggestedTime"), "1234");  // shown as read; the limit is for typing
+    EXPECT_FALSE(doc().Modified());
+    questionsTab(1);
+    moveTo(2);
+    moveTo(3);
+    EXPECT_EQ(text("lblQuestion"), "3");
+    EXPECT_EQ(text("txtAnswer_0"), "a3");
+    EXPECT_TRUE(checked("optAnswer_0"));
+    EXPECT_EQ(window->focusWidget(), get("picFoo"));
+    EXPECT_EQ(get("HScroll1")->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(doc().Modified());
+
+    tab("TabStrip1", 0);
+    type("txtAuthor", "N");
+    EXPECT_TRUE(doc().Modified());
+    EXPECT_EQ(doc().General(GeneralField::Author), "N");
+}
+
+TEST_F(EditorWindow, TypingStopsAtTheLimits) {
+    type("txtSuggestedTime", "12345");
+    EXPECT_EQ(text("txtSuggestedTime"), "123");
+    type("txtPassingScore", "1000");
+    EXPECT_EQ(text("txtPassingScore"), "100");
+    questionsTab(1);
+    click("cmdInsert");
+    type("txtAnswer_0", QString(260, 'a'));
+    EXPECT_EQ(doc().current()->Answers[0].size(), 255);
+    tab("TabStrip2", 0);
+    type("txtQuestion", QString(1030, 'q'));
+    EXPECT_EQ(doc().current()->Question, QString(1024, 'q'));
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+TEST_F(EditorWindow, AuthoredTestIsSavedInTheExactLayout) {
+    type("txtTestName", " Geografija Evrope ");
+    type("txtSuggestedTime", "10");
+    type("txtPassingScore", "50");
+    type("txtTestCode", "GEO-01");
+    type("txtAuthor", QString::fromUtf8("Đorđe Šaković"));
+    type("txtDate", "01-01-1999");
+    questionsTab(0);
+    click("cmdInsert");
+    type("txtQuestion", "Koji je glavni grad Francuske?");
+    tab("TabStrip2", 1);
+    type("txtAnswer_0", "Pariz");
+    type("txtAnswer_1", "Lion");
+    click("optAnswer_0");
+    click("cmdInsert");
+    tab("TabStrip2", 0);
+    chooseType(1);
+    type("txtQuestion", "Koje reke teku kroz Beograd?");
+    tab("TabStrip2", 1);
+    type("txtAnswer_0", "Sava");
+    type("txtAnswer_1", "Dunav");
+    type("txtAnswer_2", " Tisa ");
+    click("chkAnswer_1");
+    click("chkAnswer_0");
+
+    const QString file = dir.filePath("geo.tst");
+    Prompts::queueFileName(file);
+    click("cmdSave");  // untitled: asks for a name
+    ASSERT_EQ(kinds(), QStringList({"save"}));
+    EXPECT_EQ(Prompts::shown()[0].text, "Calvex files (*.tst)|*.tst|All files (*.*)|*.*");
+    EXPECT_EQ(window->windowTitle(), "Calvedit - " + file);
+    EXPECT_FALSE(doc().Modified());
+
+    const QString expected = QString::fromUtf8(
+        "; Created by Calvedit on 12-16-2026, 10:15:00\n"
+        "[General]\n"
+        "TestName=Geografija Evrope\n"
+        "QuestionCount=2\n"
+        "SuggestedTime=10\n"
+        "PassPercent=50\n"
+        "TestCode=GEO-01\n"
+        "Author=Đorđe Šaković\n"
+        "Date=12-16-2026\n"
+        "\n"
+        "[Q1]\n"
+        "Question=Koji je glavni grad Francuske?\n"
+        "A1=Pariz\n"
+        "A2=Lion\n"
+        "Type=0\n"
+        "CA=1\n"
+        "Picture=\n"
+        "\n"
+        "[Q2]\n"
+        "Question=Koje reke teku kroz Beograd?\n"
+        "A1=Sava\n"
+        "A2=Dunav\n"
+        "A3=Tisa\n"
+        "Type=1\n"
+        "CA=1,2\n"
+        "Picture=\n"
+        "\n"
+        "\n");
+    const QByteArray first = dir.read("geo.tst");
+    EXPECT_EQ(first, toCp1250(QString(expected).replace("\n", "\r\n")));
+
+    // Saving again writes the same file; no dialog for a titled test.
+    Prompts::clearShown();
+    window->now = [] { return kNow.addSecs(3); };
+    click("cmdSave");
+    EXPECT_TRUE(Prompts::shown().isEmpty());
+    QByteArray second = dir.read("geo.tst");
+    EXPECT_EQ(second.replace("10:15:03", "10:15:00"), first);
+
+    // Opened again, it is the same document.
+    const TestDocument authored = doc().test();
+    Prompts::clearShown();
+    open(file);
+    EXPECT_TRUE(Prompts::shown().size() == 1);  // unmodified: only the dialog
+    TestDocument expectedDoc = authored;
+    expectedDoc.TestName = "Geografija Evrope";
+    expectedDoc.Date = "12-16-2026";
+    expectedDoc.Questions[1].Answers[2] = "Tisa";
+    EXPECT_EQ(doc().test(), expectedDoc);
+    EXPECT_EQ(text("txtDate"), "12-16-2026");
+}
+
+TEST_F(EditorWindow, LongestQuestionRoundTrip) {
+    QString question;
+    for (int i = 0; question.size() < 1024; ++i)
+        question += QString::fromUtf8("šž%1 ").arg(i);
+    question = question.left(1023) + "x";
+    doc().Add();
+    doc().setQuestionText(question);
+    Prompts::queueFileName(dir.filePath("long.tst"));
+    click("cmdSaveAs");
+    open(dir.filePath("long.tst"));
+    EXPECT_EQ(text("txtQuestion"), question);
+}
+
+TEST_F(EditorWindow, OpeningOddFiles) {
+    open(writeTest("three.tst", 3, 2));  // sections for 1 and 2 only
+    EXPECT_EQ(text("lblOf"), "of 3");
+    questionsTab(0);
+    moveTo(3);
+    EXPECT_EQ(text("txtQuestion"), "");
+    EXPECT_EQ(get<QComboBox>("cmbType")->currentText(), "One answer");
+    EXPECT_EQ(*doc().current(), QuestionRecord());
+
+    open(writeTest("none.tst", 0));
+    EXPECT_EQ(text("lblQuestion"), "0");
+    EXPECT_EQ(text("lblOf"), "of 0");
+    EXPECT_FALSE(enabled("cmdDelete"));
+    EXPECT_EQ(enabledQuestionControls(), QStringList());
+
+    // A cancelled dialog leaves an empty untitled test.
+    Prompts::queueFileName("");
+    click("cmdOpen");
+    EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
+    EXPECT_EQ(text("txtTestName"), "");
+    EXPECT_EQ(text("txtDate"), "12-16-2026");
+    EXPECT_FALSE(doc().Modified());
+}
+
+TEST_F(EditorWindow, MoreQuestionsThanADocumentHolds) {
+    const QString file =
+        dir.writeCp1250("big.tst", "[General]\nTestName=Big\nQuestionCount=40000\n");
+    open(file);
+    ASSERT_EQ(kinds(), QStringList({"open", "exclamation"}));
+    EXPECT_TRUE(Prompts::shown()[1].text.contains("32767")) << Prompts::shown()[1].text.toStdString();
+    EXPECT_EQ(text("lblOf"), "of 32767");
+    tab("TabStrip1", 1);
+    Prompts::clearShown();
+    click("cmdInsert");
+    ASSERT_EQ(kinds(), QStringList({"exclamation"}));
+    EXPECT_EQ(text("lblOf"), "of 32767");
+    EXPECT_FALSE(doc().Modified());
+}
+
+// ---- The save-changes question ----------------------------------------------------------
+
+TEST_F(EditorWindow, NewWithoutChangesAsksNothing) {
+    click("cmdNew");
+    EXPECT_TRUE(Prompts::shown().isEmpty());
+    EXPECT_EQ(text("txtDate"), "12-16-2026");
+    EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
+    EXPECT_FALSE(doc().Modified());
+}
+
+TEST_F(EditorWindow, NewAfterChanges) {
+    const struct {
+        Prompts::Answer answer;
+        const char* fileName;  // for the save dialog; nullptr: not asked
+        bool emptied;
+        bool saved;
+    } cases[] = {
+        {Prompts::Answer::Yes, "saved.tst", true, true},
+        {Prompts::Answer::Yes, "", false, false},  // save dialog cancelled
+        {Prompts::Answer::Yes, "no/such/folder/x.tst", false, false},  // save failed
+        {Prompts::Answer::No, nullptr, true, false},
+        {Prompts::Answer::Cancel, nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName ? c.fileName : "no dialog");
+        window->NewTest();
+        doc().Add();
+        doc().setQuestionText("work");
+        Prompts::clearShown();
+        Prompts::queueAnswer(c.answer);
+        const QString target = c.fileName && *c.fileName ? dir.filePath(c.fileName) : QString();
+        if (c.fileName)
+            Prompts::queueFileName(target);
+        click("cmdNew");
+        QStringList expectedKinds = {"beep", "question"};
+        if (c.fileName)
+            expectedKinds << "save";
+        if (c.fileName && *c.fileName && !c.saved)
+            expectedKinds << "critical";
+        EXPECT_EQ(kinds(), expectedKinds);
+        EXPECT_EQ(Prompts::shown()[1].text, "Do You want to save changes?");
+        EXPECT_EQ(Prompts::shown()[1].title, "Calvedit");
+        EXPECT_TRUE(Prompts::shown()[1].withCancel);
+        EXPECT_EQ(doc().QuestionCount(), c.emptied ? 0 : 1);
+        EXPECT_EQ(doc().Modified(), !c.emptied);
+        EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
+        if (!target.isEmpty())
+            EXPECT_EQ(QFile::exists(target), c.saved);
+    }
+}
+
+TEST_F(EditorWindow, OpenIsCancelledWhenTheSaveFails) {
+    TinyFileSystem fs(QStringLiteral("size=64k"));
+    if (!fs.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString other = writeTest("other.tst", 1);
+    for (int n = 0; n < 500; ++n) {
+        doc().Add();
+        doc().setQuestionText(QString(100, 'q'));
+    }
+    fs.fill();
+    const QString target = fs.filePath("full.tst");
+    Prompts::queueAnswer(Prompts::Answer::Yes);
+    Prompts::queueFileName(target);
+    Prompts::queueFileName(other);  // would be opened if the command went on
+    click("cmdOpen");
+    ASSERT_EQ(kinds(), QStringList({"beep", "question", "save", "critical"}));
+    const QString message = Prompts::shown()[3].text;
+    EXPECT_TRUE(message.contains(target)) << message.toStdString();
+    EXPECT_EQ(doc().QuestionCount(), 500);
+    EXPECT_TRUE(doc().Modified());
+    EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
+}
+
+TEST_F(EditorWindow, SaveFailureKeepsTheDocumentUnsaved) {
+    const QString file = writeTest("t.tst", 2);
+    open(file);
+    type("txtTestName", "x");
+    Prompts::clearShown();
+    const QString target = dir.filePath("missing/folder/t.tst");
+    Prompts::queueFileName(target);
+    click("cmdSaveAs");
+    ASSERT_EQ(kinds(), QStringList({"save", "critical"}));
+    const QString message = Prompts::shown()[1].text;
+    EXPECT_TRUE(message.contains(target)) << message.toStdString();
+    EXPECT_EQ(Prompts::shown()[1].title, "Calvedit");
+    EXPECT_TRUE(doc().Modified());
+    EXPECT_EQ(doc().FileName(), file);
+    EXPECT_EQ(window->windowTitle(), "Calvedit - " + file);
+}
+
+TEST_F(EditorWindow, PicturesThatCouldNotBeCopiedAreReported) {
+    doc().Add();
+    doc().setPicture(dir.filePath("gone.jpg"));
+    Prompts::queueFileName(dir.filePath("p.tst"));
+    click("cmdSaveAs");
+    ASSERT_EQ(kinds(), QStringList({"save", "exclamation"}));
+    EXPECT_TRUE(Prompts::shown()[1].text.contains("gone.jpg"));
+    EXPECT_FALSE(doc().Modified());
+}
+
+TEST_F(EditorWindow, QuitAndClosingAskAlike) {
+    doc().Add();
+    Prompts::queueAnswer(Prompts::Answer::Cancel);
+    click("cmdQuit");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(kinds(), QStringList({"beep", "question"}));
+    EXPECT_EQ(doc().QuestionCount(), 1);
+
+    // The title bar's close button or the window manager.
+    Prompts::clearShown();
+    Prompts::queueAnswer(Prompts::Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(kinds(), QStringList({"beep", "question"}));
+    EXPECT_TRUE(window->isVisible());
+
+    Prompts::clearShown();
+    Prompts::queueAnswer(Prompts::Answer::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+
+    // Nothing unsaved: closes without a question.
+    window->show();
+    window->NewTest();
+    Prompts::clearShown();
+    click("cmdQuit");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(Prompts::shown().isEmpty());
+}
+
+}  // namespace

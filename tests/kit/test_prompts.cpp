@@ -1,0 +1,92 @@
+// The prompts seam in test mode: what is recorded and what the queues answer.
+#include "prompts.h"
+
+#include <gtest/gtest.h>
+
+using namespace calvex;
+
+namespace {
+
+class PromptsSeam : public ::testing::Test {
+protected:
+    PromptsSeam() { Prompts::setTestMode(true); }
+    ~PromptsSeam() override { Prompts::setTestMode(false); }
+};
+
+TEST_F(PromptsSeam, QuestionsTakeQueuedAnswersThenTheCloseAnswer) {
+    Prompts::queueAnswer(Prompts::Answer::Yes);
+    Prompts::queueAnswer(Prompts::Answer::No);
+    EXPECT_EQ(Prompts::question(nullptr, "T", "first?", true), Prompts::Answer::Yes);
+    EXPECT_EQ(Prompts::question(nullptr, "T", "second?", false), Prompts::Answer::No);
+    // Nothing queued: as if the box were closed.
+    EXPECT_EQ(Prompts::question(nullptr, "T", "third?", true), Prompts::Answer::Cancel);
+    EXPECT_EQ(Prompts::question(nullptr, "T", "fourth?", false), Prompts::Answer::No);
+
+    const auto& shown = Prompts::shown();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[0].kind, "question");
+    EXPECT_EQ(shown[0].title, "T");
+    EXPECT_EQ(shown[0].text, "first?");
+    EXPECT_TRUE(shown[0].withCancel);
+    EXPECT_FALSE(shown[1].withCancel);
+}
+
+TEST_F(PromptsSeam, FileDialogsTakeQueuedNames) {
+    const QString filter = "Calvex files (*.tst)|*.tst|All files (*.*)|*.*";
+    Prompts::queueFileName("  /tmp/a.tst ");
+    Prompts::queueFileName("");
+    EXPECT_EQ(Prompts::saveFileName(nullptr, filter, "tst"), "/tmp/a.tst");
+    EXPECT_EQ(Prompts::openFileName(nullptr, filter), "");  // cancelled
+    EXPECT_EQ(Prompts::openFileName(nullptr, filter), "");  // nothing queued
+    const auto& shown = Prompts::shown();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].kind, "save");
+    EXPECT_EQ(shown[0].text, filter);
+    EXPECT_EQ(shown[1].kind, "open");
+}
+
+TEST_F(PromptsSeam, MessagesRecordTheirIconAndBeeps) {
+    const struct {
+        Prompts::Icon icon;
+        const char* kind;
+    } cases[] = {{Prompts::Icon::Information, "information"},
+                 {Prompts::Icon::Exclamation, "exclamation"},
+                 {Prompts::Icon::Critical, "critical"},
+                 {Prompts::Icon::Question, "question"}};
+    for (const auto& c : cases)
+        Prompts::message(nullptr, c.icon, "Calvedit", "text");
+    Prompts::beep();
+    const auto& shown = Prompts::shown();
+    ASSERT_EQ(shown.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shown[i].kind, cases[i].kind);
+        EXPECT_EQ(shown[i].title, "Calvedit");
+    }
+    EXPECT_EQ(shown[4].kind, "beep");
+}
+
+TEST_F(PromptsSeam, TestModeStartsWithEmptyQueues) {
+    Prompts::queueAnswer(Prompts::Answer::Yes);
+    Prompts::queueFileName("/tmp/x.tst");
+    Prompts::setTestMode(true);
+    EXPECT_EQ(Prompts::question(nullptr, "T", "?", true), Prompts::Answer::Cancel);
+    EXPECT_EQ(Prompts::openFileName(nullptr, "All|*.*"), "");
+    EXPECT_EQ(Prompts::shown().size(), 2);
+}
+
+TEST(QtFilter, DialogFiltersInQtForm) {
+    const struct {
+        const char* filter;
+        const char* qt;
+    } cases[] = {
+        {"Calvex files (*.tst)|*.tst|All files (*.*)|*.*", "Calvex files (*.tst);;All files (*.*)"},
+        {"Picture files|*.jpg;*.bmp;*.gif|All files (*.*)|*.*",
+         "Picture files (*.jpg *.bmp *.gif);;All files (*.*)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Prompts::QtFilter(QString::fromLatin1(c.filter)), QString::fromLatin1(c.qt))
+            << c.filter;
+}
+
+}  // namespace
