@@ -70,10 +70,11 @@ QString DecodeText(const QByteArray& bytes) {
     return DecodeCp1250(bytes.constData(), bytes.size());
 }
 
-QByteArray EncodeCp1250(const QString& text, bool* ok) {
+bool AppendCp1250(QByteArray& out, QStringView text) {
     const auto& rev = tables().fromUnicode;
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* dst = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* dst = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text.at(i).unicode();
         if (u < 0x80) {
@@ -81,16 +82,19 @@ QByteArray EncodeCp1250(const QString& text, bool* ok) {
             continue;
         }
         const auto it = std::lower_bound(rev.begin(), rev.end(), std::make_pair(u, static_cast<unsigned char>(0)));
-        if (it == rev.end() || it->first != u) {
-            if (ok)
-                *ok = false;
-            return QByteArray();
-        }
+        if (it == rev.end() || it->first != u)
+            return false;
         dst[i] = char(it->second);
     }
+    return true;
+}
+
+QByteArray EncodeCp1250(const QString& text, bool* ok) {
+    QByteArray out;
+    const bool encoded = AppendCp1250(out, text);
     if (ok)
-        *ok = true;
-    return out;
+        *ok = encoded;
+    return encoded ? out : QByteArray();
 }
 
 QByteArray EncodeForFile(const QString& text) {

@@ -7,5 +7,8 @@ namespace calvex {
 // of a larger buffer.
 QString DecodeCp1250(const char* data, qsizetype size);
 bool HasUtf8Bom(const char* data, qsizetype size);
+// Appends text in code page 1250; false (out unspecified) when a character
+// has no byte there.
+bool AppendCp1250(QByteArray& out, QStringView text);
 
 }  // namespace calvex

@@ -1,6 +1,7 @@
 #include "testformat.h"
 
 #include "codepage.h"
+#include "cp1250.h"
 #include "filestat.h"
 #include "ini.h"
 #include "paths.h"
@@ -65,31 +66,6 @@ QString oneLine(const QString& value) {
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return s;
-}
-
-// Blanks as the reader sees them: spaces and tabs.
-
-// The reader takes one pair of quotes off a value that starts and ends with
-// the same quote; a value that really is quoted gets an extra pair so its own
-// quotes survive the reading.
-QString protectQuotes(const QString& value) {
-    const QString t = TrimBlanks(value);
-    if (t.isEmpty())
-        return value;
-    const QChar first = t.front();
-    if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && t.back() == first)
-        return QLatin1Char('"') + value + QLatin1Char('"');
-    return value;
-}
-
-// General values and answers: one line, blanks removed at both ends.
-QString trimmedValue(const QString& value) {
-    return protectQuotes(TrimBlanks(oneLine(value)));
-}
-
-void addLine(QString& out, const QString& line) {
-    out += line;
-    out += QLatin1String("\r\n");
 }
 
 }  // namespace
@@ -264,43 +240,135 @@ bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error
     return true;
 }
 
-QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
-                        const QString& pictureSourceName) {
-    const QString date = TestFileDate(savedAt.date());
-    QString out;
-    addLine(out, QStringLiteral("; Created by Calvedit on ") + date + QStringLiteral(", ") +
-                     timeText(savedAt.time()));
-    addLine(out, QStringLiteral("[General]"));
-    addLine(out, QStringLiteral("TestName=") + trimmedValue(doc.TestName));
-    addLine(out, QStringLiteral("QuestionCount=") + QString::number(doc.Questions.size()));
-    addLine(out, QStringLiteral("SuggestedTime=") + trimmedValue(doc.SuggestedTime));
-    addLine(out, QStringLiteral("PassPercent=") + trimmedValue(doc.PassPercent));
-    addLine(out, QStringLiteral("TestCode=") + trimmedValue(doc.TestCode));
-    addLine(out, QStringLiteral("Author=") + trimmedValue(doc.Author));
-    addLine(out, QStringLiteral("Date=") + date);
-    addLine(out, QString());
+namespace {
 
+// The file's text goes to a sink: a QString, or code page 1250 bytes
+// directly, so a full bank never exists as a second, twice as large copy.
+class TextSink {
+public:
+    void reserve(qsizetype n) { out_.reserve(n); }
+    void append(QStringView text) { out_.append(text); }
+    QString take() { return std::move(out_); }
+
+private:
+    QString out_;
+};
+
+class Cp1250Sink {
+public:
+    void reserve(qsizetype n) { out_.reserve(n); }
+    void append(QStringView text) { ok_ = ok_ && AppendCp1250(out_, text); }
+    bool ok() const { return ok_; }
+    QByteArray take() { return std::move(out_); }
+
+private:
+    QByteArray out_;
+    bool ok_ = true;
+};
+
+QStringView trimmedView(QStringView v) {
+    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype b = 0;
+    qsizetype e = v.size();
+    while (b < e && isBlank(v.at(b)))
+        ++b;
+    while (e > b && isBlank(v.at(e - 1)))
+        --e;
+    return v.mid(b, e - b);
+}
+
+// A value that is all blanks and line breaks has nothing to write.
+bool isBlankValue(QStringView v) {
+    for (QChar c : v)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') &&
+            c != QLatin1Char('\n'))
+            return false;
+    return true;
+}
+
+// key, the value on one line (blanks trimmed when asked), CR LF. The reader
+// takes one pair of quotes off a value that starts and ends with the same
+// quote; a value that really is quoted gets an extra pair so its own quotes
+// survive the reading.
+template <typename Sink>
+void valueLine(Sink& out, QStringView key, const QString& value, bool trim) {
+    out.append(key);
+    const bool breaks = value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
+    const QString joined = breaks ? oneLine(value) : QString();
+    const QStringView v = trim ? trimmedView(breaks ? joined : value) : QStringView(breaks ? joined : value);
+    const QStringView t = trimmedView(v);
+    const bool quoted = !t.isEmpty() &&
+                        (t.front() == QLatin1Char('"') || t.front() == QLatin1Char('\'')) &&
+                        t.back() == t.front();
+    if (quoted)
+        out.append(u"\"");
+    out.append(v);
+    if (quoted)
+        out.append(u"\"");
+    out.append(u"\r\n");
+}
+
+template <typename Sink>
+void composeInto(Sink& out, const TestDocument& doc, const QDateTime& savedAt,
+                 const QString& pictureSourceName) {
+    const QString date = TestFileDate(savedAt.date());
+    // One allocation for the whole text: a full bank is tens of megabytes.
+    const QString pictureFolder =
+        QLatin1Char('\\') + PictureFolderName(pictureSourceName) + QLatin1Char('\\');
+    qsizetype size = 256 + doc.TestName.size() + doc.SuggestedTime.size() + doc.PassPercent.size() +
+                     doc.TestCode.size() + doc.Author.size();
+    for (const QuestionRecord& q : doc.Questions) {
+        size += 96 + q.Question.size() + q.CA.size() + q.Picture.size() + pictureFolder.size();
+        for (const QString& a : q.Answers)
+            size += 6 + a.size();
+    }
+    out.reserve(size);
+
+    out.append(QString(QStringLiteral("; Created by Calvedit on ") + date + QStringLiteral(", ") +
+                       timeText(savedAt.time()) + QStringLiteral("\r\n[General]\r\n")));
+    valueLine(out, u"TestName=", doc.TestName, true);
+    out.append(QString(QStringLiteral("QuestionCount=") + QString::number(doc.Questions.size()) +
+                       QStringLiteral("\r\n")));
+    valueLine(out, u"SuggestedTime=", doc.SuggestedTime, true);
+    valueLine(out, u"PassPercent=", doc.PassPercent, true);
+    valueLine(out, u"TestCode=", doc.TestCode, true);
+    valueLine(out, u"Author=", doc.Author, true);
+    out.append(QString(QStringLiteral("Date=") + date + QStringLiteral("\r\n\r\n")));
+
+    static const QString answerKeys[8] = {"A1=", "A2=", "A3=", "A4=", "A5=", "A6=", "A7=", "A8="};
     for (qsizetype n = 0; n < doc.Questions.size(); ++n) {
         const QuestionRecord& q = doc.Questions.at(n);
-        addLine(out, QStringLiteral("[Q") + QString::number(n + 1) + QLatin1Char(']'));
+        out.append(QString(QStringLiteral("[Q") + QString::number(n + 1) + QStringLiteral("]\r\n")));
         // The question keeps its blanks; only its line breaks have to go.
-        addLine(out, QStringLiteral("Question=") + protectQuotes(oneLine(q.Question)));
-        for (int i = 0; i < 8; ++i) {
-            const QString a = trimmedValue(q.Answers[i]);
-            if (!a.isEmpty())
-                addLine(out, QLatin1Char('A') + QString::number(i + 1) + QLatin1Char('=') + a);
-        }
-        addLine(out, QStringLiteral("Type=") + QString::number(q.Type));
-        addLine(out, QStringLiteral("CA=") + protectQuotes(oneLine(q.CA)));
-        const QString picture =
-            q.Picture.isEmpty()
-                ? QString()
-                : protectQuotes(oneLine(PictureReference(pictureSourceName, ExtractFileName(q.Picture))));
-        addLine(out, QStringLiteral("Picture=") + picture);
-        addLine(out, QString());
+        valueLine(out, u"Question=", q.Question, false);
+        for (int i = 0; i < 8; ++i)
+            if (!isBlankValue(q.Answers[i]))
+                valueLine(out, answerKeys[i], q.Answers[i], true);
+        out.append(QString(QStringLiteral("Type=") + QString::number(q.Type) + QStringLiteral("\r\n")));
+        valueLine(out, u"CA=", q.CA, false);
+        valueLine(out, u"Picture=",
+                  q.Picture.isEmpty() ? QString() : pictureFolder + ExtractFileName(q.Picture), false);
+        out.append(u"\r\n");
     }
-    addLine(out, QString());
-    return out;
+    out.append(u"\r\n");
+}
+
+}  // namespace
+
+QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
+                        const QString& pictureSourceName) {
+    TextSink out;
+    composeInto(out, doc, savedAt, pictureSourceName);
+    return out.take();
+}
+
+QByteArray EncodeTestFile(const TestDocument& doc, const QDateTime& savedAt,
+                          const QString& pictureSourceName) {
+    Cp1250Sink bytes;
+    composeInto(bytes, doc, savedAt, pictureSourceName);
+    if (bytes.ok())
+        return bytes.take();
+    return EncodeForFile(ComposeTestFile(doc, savedAt, pictureSourceName));
 }
 
 bool WriteTestFile(const QString& testFile, const QString& text, QString* error, WriteMode mode) {

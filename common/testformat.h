@@ -118,6 +118,11 @@ bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error
 QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
                         const QString& pictureSourceName);
 
+// The same text as the file's bytes: code page 1250, or UTF-8 with a BOM
+// when the text holds characters 1250 cannot carry. Made in one pass.
+QByteArray EncodeTestFile(const TestDocument& doc, const QDateTime& savedAt,
+                          const QString& pictureSourceName);
+
 // Writes the composed text through the atomic writer: code page 1250, or
 // UTF-8 with a BOM when the text holds characters 1250 cannot carry. A test
 // is the author's work: by default, where the folder takes no new file but

@@ -250,13 +250,29 @@ bool EditorDocument::Save(const QString& target, const QDateTime& now, QString* 
         pictureProblems->clear();
     // A test saved under a new name keeps the picture folder of its old name.
     const QString pictureSource = fileName_.isEmpty() ? target : fileName_;
-    const QString text = ComposeTestFile(doc_, now, pictureSource);
-    if (!WriteTestFile(target, text, error, WriteMode::InPlaceFallback))
+    if (!WriteFileAtomically(target, EncodeTestFile(doc_, now, pictureSource), error,
+                             WriteMode::InPlaceFallback))
         return false;
     copyPictures(target, pictureSource, pictureProblems);
+    // Read from the file, a reference now says what the file says, so the
+    // next save finds its picture in place.
+    const QString reference = PictureReference(pictureSource, QString());
+    for (qsizetype i = 0; i < doc_.Questions.size(); ++i) {
+        const QString& picture = doc_.Questions.at(i).Picture;
+        if (picture.isEmpty() || chosenPictures_.contains(picture) ||
+            isReference(picture, reference))
+            continue;
+        doc_.Questions[i].Picture = reference + ExtractFileName(picture);
+    }
     setFileName(target);
     setModified(false);
     return true;
+}
+
+// picture is the reference prefix followed by a bare file name.
+bool EditorDocument::isReference(const QString& picture, const QString& prefix) {
+    return picture.startsWith(prefix) && picture.size() > prefix.size() &&
+           ExtractFileName(picture).size() == picture.size() - prefix.size();
 }
 
 // Every copy goes where the written reference points from the new file:
@@ -265,28 +281,26 @@ bool EditorDocument::Save(const QString& target, const QDateTime& now, QString* 
 // saved into another folder takes its pictures along.
 void EditorDocument::copyPictures(const QString& target, const QString& pictureSource,
                                   QStringList* problems) const {
-    const QString folder = NativePath(ExtractFilePath(target) + PictureFolderName(pictureSource));
+    const QString folderName = PictureFolderName(pictureSource);
+    const QString folder = NativePath(ExtractFilePath(target) + folderName);
+    const QString reference = PictureReference(pictureSource, QString());
+    // A reference of the name's own folder, saved in the same folder, names
+    // the very file it would be copied to.
+    const bool sameFolder = !fileName_.isEmpty() &&
+                            NativePath(ExtractFilePath(fileName_)) == NativePath(ExtractFilePath(target));
     bool folderChecked = false;
     QSet<QString> copied;  // "from\ndestination" already done in this save
     for (const QuestionRecord& q : doc_.Questions) {
         if (q.Picture.isEmpty())
             continue;
+        const bool chosen = chosenPictures_.contains(q.Picture);
+        if (!chosen && (fileName_.isEmpty() || (sameFolder && isReference(q.Picture, reference))))
+            continue;
         const QString name = ExtractFileName(q.Picture);
         if (name.isEmpty())
             continue;
-        const QString destination = QDir(folder).filePath(name);
-        const bool chosen = chosenPictures_.contains(q.Picture);
-        QString from;
-        if (chosen) {
-            from = q.Picture;
-        } else {
-            if (fileName_.isEmpty())
-                continue;
-            const QString stored = NativePath(PicturePath(fileName_, q.Picture));
-            if (stored == destination)
-                continue;  // already in place: a save under the same folder and name
-            from = ResolvePath(stored);
-        }
+        const QString destination = folder + QDir::separator() + name;
+        const QString from = chosen ? q.Picture : ResolvePicturePath(fileName_, q.Picture);
         const QString key = from + QLatin1Char('\n') + destination;
         if (copied.contains(key))
             continue;

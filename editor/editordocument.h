@@ -112,7 +112,8 @@ public:
     // untitled test). Only once the file is on disk does the document take the
     // new name and count as saved; on failure nothing changes and error says
     // why. Pictures that could not be copied are listed in pictureProblems;
-    // the test is saved all the same.
+    // the test is saved all the same. Afterwards a picture read from a file
+    // holds the reference just written, as opening the file again would give.
     bool Save(const QString& target, const QDateTime& now, QString* error = nullptr,
               QStringList* pictureProblems = nullptr);
 
@@ -132,6 +133,7 @@ private:
     void setFileName(const QString& fileName);
     void setPosition(int position);
     void editRecord();  // the Navigating rule
+    static bool isReference(const QString& picture, const QString& prefix);
     void copyPictures(const QString& target, const QString& pictureSource,
                       QStringList* problems) const;
 

@@ -39,7 +39,7 @@ constexpr int ButtonHeight = 375;
 constexpr int ButtonGap = 90;
 constexpr int AnswerTop = 360;
 constexpr int AnswerStep = 420;
-constexpr int MarksLeft = 6840;
+constexpr int MarksLeft = 6600;
 constexpr int MarksWidth = 1080;
 
 constexpr int QuestionLimit = 1024;
@@ -259,7 +259,9 @@ void frmRudizMain::buildQuestionSubPanel(QWidget* panel) {
 
 void frmRudizMain::buildAnswersSubPanel(QWidget* panel) {
     constexpr int BoxLeft = 420;
-    lblCA_ = addLabel(panel, CorrectAnswerCaption(0), MarksLeft - 210, 60, MarksWidth + 420);
+    constexpr int CaptionWidth = 1500;
+    lblCA_ = addLabel(panel, CorrectAnswerCaption(0), MarksLeft + (MarksWidth - CaptionWidth) / 2,
+                      60, CaptionWidth);
     lblCA_->setObjectName(QStringLiteral("lblCA"));
     lblCA_->setAlignment(Qt::AlignHCenter);
     for (int t = 0; t < 2; ++t) {

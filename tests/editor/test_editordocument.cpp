@@ -460,6 +460,22 @@ TEST_F(PictureCopies, SaveInPlaceLeavesPicturesAlone) {
     EXPECT_FALSE(QFile::exists(dir.filePath("t/b_files")));
 }
 
+TEST_F(PictureCopies, LaterSavesUnderTheNewNameTakeThePicturesAlong) {
+    picture("t/a_files/map.jpg", "MAP");
+    ASSERT_TRUE(doc.Open(dir.writeCp1250("t/a.tst", "[General]\nQuestionCount=1\n\n[Q1]\nPicture=\\a_files\\map.jpg\n")));
+    const QString b = dir.filePath("t/b.tst");
+    ASSERT_TRUE(doc.Save(b, kSavedAt));
+    EXPECT_EQ(pictureValue(b, 1), "\\a_files\\map.jpg");
+    // Saved again, b's references name b's own folder: the picture goes there.
+    QStringList problems;
+    ASSERT_TRUE(doc.Save(b, kSavedAt, nullptr, &problems));
+    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_EQ(pictureValue(b, 1), "\\b_files\\map.jpg");
+    EXPECT_EQ(read("t/b_files/map.jpg"), "MAP");
+    EXPECT_EQ(doc.current()->Picture, "\\b_files\\map.jpg");
+    EXPECT_EQ(doc.PictureFile(*doc.current()), QDir::toNativeSeparators(dir.filePath("t/b_files/map.jpg")));
+}
+
 TEST_F(PictureCopies, CopiesThatFailAreListed) {
     const QString map = picture("elsewhere/map.jpg", "MAP");
     doc.Add();

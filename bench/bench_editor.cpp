@@ -1,0 +1,96 @@
+// The editor against the cost of the bytes alone: opening the full bank
+// (32767 questions, about 20 MB) into the document, and saving it from there,
+// beside reading the file's bytes and writing them to disk the way a save
+// must (synced).
+#include "codepage.h"
+#include "editordocument.h"
+#include "ini.h"
+#include "testbank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace calvex;
+using namespace calvexbench;
+
+namespace {
+
+const QDateTime kSavedAt(QDate(2024, 3, 14), QTime(10, 20, 30));
+
+struct Bank {
+    QTemporaryDir dir;
+    QString file;       // opened
+    QString savedFile;  // opened, then saved over
+    QByteArray saved;   // the bytes a save of the bank writes
+
+    Bank() {
+        // Named "test" as its picture references are (test_files).
+        file = dir.filePath("open/test.tst");
+        savedFile = dir.filePath("save/test.tst");
+        const QByteArray bytes = EncodeCp1250(testFile(QStringLiteral("Veliki test"), BigQuestionCount));
+        QDir(dir.path()).mkpath("open");
+        QDir(dir.path()).mkpath("save");
+        writeOld(file, bytes);
+        writeOld(savedFile, bytes);
+        EditorDocument doc;
+        if (doc.Open(file))
+            saved = EncodeForFile(ComposeTestFile(doc.test(), kSavedAt, file));
+    }
+};
+
+Bank& bank() {
+    static Bank b;
+    return b;
+}
+
+void BM_EditorOpen(benchmark::State& state) {
+    const QString file = bank().file;
+    for (auto _ : state) {
+        ClearIniCache();  // the editor opens a file it has not read before
+        EditorDocument doc;
+        if (!doc.Open(file) || doc.QuestionCount() != BigQuestionCount)
+            state.SkipWithError("the bank did not open whole");
+        benchmark::DoNotOptimize(doc.test());
+    }
+    state.SetBytesProcessed(state.iterations() * bank().saved.size());
+}
+BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond);
+
+void BM_EditorSave(benchmark::State& state) {
+    EditorDocument doc;
+    if (!doc.Open(bank().savedFile))
+        state.SkipWithError("the bank did not open");
+    for (auto _ : state) {
+        doc.setQuestionText(QStringLiteral("changed"));
+        if (!doc.Save(doc.FileName(), kSavedAt))
+            state.SkipWithError("the save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bank().saved.size());
+}
+BENCHMARK(BM_EditorSave)->Unit(benchmark::kMillisecond);
+
+void BM_FloorWriteBytes(benchmark::State& state) {
+    const QByteArray& bytes = bank().saved;
+    const QString target = bank().dir.filePath("floor.tst");
+    for (auto _ : state) {
+        QFile f(target);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
+            !f.flush())
+            state.SkipWithError("cannot write");
+#ifdef Q_OS_UNIX
+        if (::fsync(f.handle()) != 0)
+            state.SkipWithError("cannot sync");
+#endif
+        f.close();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_FloorWriteBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
