@@ -104,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(ReadTestDocument(file, &doc), "ReadTestDocument failed on an existing file");
         const QDateTime at(QDate(2024, 2, 29), QTime(23, 59, 58));
         const QString text = ComposeTestFile(doc, at, QStringLiteral("fuzz.tst"));
+        check(EncodeTestFile(doc, at, QStringLiteral("fuzz.tst")) == EncodeForFile(text),
+              "the bytes composed directly differ from the encoded text");
         // The bytes WriteTestFile writes, without its sync to disk on every run.
         if (writeBytes(saved, EncodeForFile(text))) {
             TestDocument back;
