@@ -93,7 +93,7 @@ QByteArray temporaryName(const QString& target) {
 
 }  // namespace
 
-bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* reason,
+bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* reason,
                        bool* folderRefused) {
     *folderRefused = false;
     const QByteArray encodedTarget = QFile::encodeName(target);
@@ -124,9 +124,22 @@ bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* 
         ::fchmod(fd, old.st_mode & 07777);
 
     Failure failed;
-    if (!writeAll(fd, bytes, -1, &failed.err))
-        failed.what = "writing failed";
-    else if (::fsync(fd) != 0)
+    QString sourceFailed;
+    for (QByteArray piece;;) {
+        if (!next(&piece, &sourceFailed)) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+            *reason = sourceFailed;
+            return false;
+        }
+        if (piece.isEmpty())
+            break;
+        if (!writeAll(fd, piece, -1, &failed.err)) {
+            failed.what = "writing failed";
+            break;
+        }
+    }
+    if (!failed && ::fsync(fd) != 0)
         failed.set("the data did not reach the disk");
     // close() reports what a network file system kept back until now; it is
     // never retried, the descriptor is gone either way.
@@ -215,7 +228,7 @@ bool syncDevice(QFileDevice& file) {
 
 }  // namespace
 
-bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* reason,
+bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* reason,
                        bool* folderRefused) {
     *folderRefused = false;
     if (QFileInfo(target).isDir()) {
@@ -230,9 +243,22 @@ bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* 
         return false;
     }
     const char* failed = nullptr;
-    if (file.write(bytes) != bytes.size())
-        failed = "writing failed";
-    else if (!syncDevice(file))
+    QString sourceFailed;
+    for (QByteArray piece;;) {
+        if (!next(&piece, &sourceFailed)) {
+            *reason = sourceFailed;
+            file.cancelWriting();
+            file.commit();
+            return false;
+        }
+        if (piece.isEmpty())
+            break;
+        if (file.write(piece) != piece.size()) {
+            failed = "writing failed";
+            break;
+        }
+    }
+    if (!failed && !syncDevice(file))
         failed = "the data did not reach the disk";
     if (failed) {
         *reason = because(failed, file.errorString());
@@ -278,5 +304,18 @@ bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* r
 }
 
 #endif
+
+bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* reason,
+                       bool* folderRefused) {
+    bool given = false;
+    return ReplaceAtomically(
+        target,
+        [&](QByteArray* piece, QString*) {
+            *piece = given ? QByteArray() : bytes;
+            given = true;
+            return true;
+        },
+        reason, folderRefused);
+}
 
 }  // namespace calvex::platform

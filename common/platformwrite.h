@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The operating system's side of the atomic writer (common/savefile): the
 // only place that calls the system to create, write, sync and rename files.
 // POSIX systems get the system calls; elsewhere the same steps are made
@@ -16,6 +18,14 @@ namespace calvex::platform {
 // folder would not take the new file (it could not be created, or could not
 // replace target), as opposed to a failure while writing it.
 bool ReplaceAtomically(const QString& target, const QByteArray& bytes, QString* reason,
+                       bool* folderRefused);
+
+// The same with the content handed over a piece at a time, so a large file
+// is never held whole: next gives the following piece (empty at the end), or
+// false with a reason when the content cannot be had, which abandons the
+// new file.
+using NextPiece = std::function<bool(QByteArray* piece, QString* reason)>;
+bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* reason,
                        bool* folderRefused);
 
 // Overwrites the existing regular file target with bytes, in place, and syncs

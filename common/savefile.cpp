@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace calvex {
 
@@ -70,43 +69,30 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 }
 
 bool CopyFileAtomically(const QString& from, const QString& to, QString* error) {
-    constexpr qint64 Piece = 1 << 20;
+    constexpr qint64 Piece = qint64(1) << 20;
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("Cannot save %1: %2").arg(to, reason);
+        return false;
+    };
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(from, source.errorString());
-        return false;
-    }
-    QSaveFile file(to);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot create %1: %2").arg(to, file.errorString());
-        return false;
-    }
-    QByteArray piece;
-    while (!source.atEnd()) {
-        piece = source.read(Piece);
-        if (piece.isEmpty() && source.error() != QFileDevice::NoError) {
-            if (error)
-                *error = QStringLiteral("Cannot read %1: %2").arg(from, source.errorString());
-            file.cancelWriting();
-            file.commit();
-            return false;
-        }
-        if (file.write(piece) != piece.size()) {
-            if (error)
-                *error = QStringLiteral("Cannot write %1: %2").arg(to, file.errorString());
-            file.cancelWriting();
-            file.commit();
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot save %1: %2").arg(to, file.errorString());
-        return false;
-    }
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1 cannot be read (%2)").arg(from, source.errorString()));
+    QString reason;
+    bool folderRefused = false;
+    const bool copied = platform::ReplaceAtomically(
+        fileBehind(to),
+        [&](QByteArray* piece, QString* why) {
+            *piece = source.read(Piece);
+            if (piece->isEmpty() && source.error() != QFileDevice::NoError) {
+                *why = QStringLiteral("%1 cannot be read (%2)").arg(from, source.errorString());
+                return false;
+            }
+            return true;
+        },
+        &reason, &folderRefused);
+    if (!copied)
+        return fail(reason);
     if (error)
         error->clear();
     return true;

@@ -24,9 +24,10 @@ enum class WriteMode {
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          WriteMode mode = WriteMode::AtomicOnly);
 
-// Copies the file from to the path to, replacing it the same atomic way, a
+// Copies the file from over the path to the same atomic way, synced, read a
 // piece at a time so the file's size never decides the memory taken. False
-// with a reason naming the file when nothing was replaced.
+// with a reason that names the file when to was not replaced; to is then
+// untouched.
 bool CopyFileAtomically(const QString& from, const QString& to, QString* error = nullptr);
 
 }  // namespace calvex

@@ -311,4 +311,37 @@ TEST(WriteTestFile, FolderThatTakesNoNewFileIsWrittenInPlace) {
     EXPECT_EQ(disk.entries(), QStringList{"t.tst"});
 }
 
+TEST(CopyFileAtomically, CopiesPieceByPieceAndReplaces) {
+    TestFolder dir;
+    // Larger than one piece, and not a whole number of them.
+    QByteArray picture(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char(i * 7);
+    const QString from = dir.write("in/map.jpg", picture);
+    const QString to = dir.write("out/map.jpg", "old");
+    QString error = "stale";
+    ASSERT_TRUE(CopyFileAtomically(from, to, &error)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(dir.read("out/map.jpg"), picture);
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"map.jpg"});
+}
+
+TEST(CopyFileAtomically, FailuresKeepTheOldCopy) {
+    TestFolder dir;
+    const QString from = dir.write("map.jpg", QByteArray(64 * 1024, 'p'));
+    const QString to = dir.write("out/map.jpg", "old");
+    QString error;
+    EXPECT_FALSE(CopyFileAtomically(dir.filePath("missing.jpg"), to, &error));
+    EXPECT_TRUE(error.contains("missing.jpg")) << error.toStdString();
+    EXPECT_FALSE(CopyFileAtomically(from, dir.filePath("no/such/map.jpg"), &error));
+    EXPECT_TRUE(error.contains("no/such/map.jpg")) << error.toStdString();
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(CopyFileAtomically(from, to, &error));
+    }
+    EXPECT_TRUE(error.contains(to)) << error.toStdString();
+    EXPECT_EQ(dir.read("out/map.jpg"), "old");
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"map.jpg"});
+}
+
 }  // namespace

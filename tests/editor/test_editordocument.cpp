@@ -361,9 +361,9 @@ TEST(EditorDocumentSaveFailure, FolderRefusesNewFilesTargetWrittenInPlace) {
     const QString target = fs.filePath("t.tst");
     ASSERT_TRUE(doc.Save(target, kSavedAt));
     ASSERT_TRUE(fs.fillInodes());
+    doc.setQuestionText(QStringLiteral("changed in place"));
     expectNotSaved(doc, fs.filePath("new.tst"), target);
 
-    doc.setQuestionText(QStringLiteral("changed in place"));
     QString error;
     ASSERT_TRUE(doc.Save(target, kSavedAt, &error)) << error.toStdString();
     EXPECT_FALSE(doc.Modified());

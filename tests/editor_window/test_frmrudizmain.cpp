@@ -3,7 +3,7 @@
 #include "frmrudizmain.h"
 
 #include "prompts.h"
-#include "refusingfs.h"
+#include "diskrefusal.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -581,15 +581,15 @@ TEST_F(EditorWindow, NewAfterChanges) {
 }
 
 TEST_F(EditorWindow, OpenIsCancelledWhenTheSaveFails) {
-    TinyFileSystem fs(QStringLiteral("size=64k"));
+    TinyFileSystem fs(64 * 1024);
     if (!fs.mounted())
-        GTEST_SKIP() << "mounting a small file system needs root";
+        GTEST_SKIP() << fs.skipReason().toStdString();
     const QString other = writeTest("other.tst", 1);
     for (int n = 0; n < 500; ++n) {
         doc().Add();
         doc().setQuestionText(QString(100, 'q'));
     }
-    fs.fill();
+    ASSERT_TRUE(fs.fillSpace());
     const QString target = fs.filePath("full.tst");
     Prompts::queueAnswer(Prompts::Answer::Yes);
     Prompts::queueFileName(target);
