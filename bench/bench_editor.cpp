@@ -1,7 +1,7 @@
 // The editor against the cost of the bytes alone: opening the full bank
 // (32767 questions, about 20 MB) into the document, and saving it from there,
-// beside reading the file's bytes and writing them to disk the way a save
-// must (synced).
+// beside reading the file's bytes (BM_FloorReadBytes) and writing them to
+// disk the way any save must (BM_FloorWriteBytes).
 #include "codepage.h"
 #include "editordocument.h"
 #include "ini.h"
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -75,19 +76,31 @@ void BM_EditorSave(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorSave)->Unit(benchmark::kMillisecond);
 
+// What any save of these bytes must do, with plain system calls: write a new
+// file beside the target, sync it, rename it over the target, sync the folder.
 void BM_FloorWriteBytes(benchmark::State& state) {
     const QByteArray& bytes = bank().saved;
-    const QString target = bank().dir.filePath("floor.tst");
+    const QByteArray folder = QFile::encodeName(bank().dir.filePath("floor"));
+    QDir(bank().dir.path()).mkpath("floor");
+    const QByteArray target = folder + "/test.tst";
+    const QByteArray temporary = folder + "/test.tst.tmp";
     for (auto _ : state) {
-        QFile f(target);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-            !f.flush())
-            state.SkipWithError("cannot write");
 #ifdef Q_OS_UNIX
-        if (::fsync(f.handle()) != 0)
-            state.SkipWithError("cannot sync");
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                  ::fsync(fd) == 0;
+        if (fd >= 0)
+            ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && dir >= 0 && ::fsync(dir) == 0;
+        if (dir >= 0)
+            ::close(dir);
+        if (!ok)
+            state.SkipWithError("cannot write");
+#else
+        state.SkipWithError("the floor is measured with POSIX calls");
 #endif
-        f.close();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace calvex {
@@ -20,7 +21,8 @@ constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 // the code page leaves undefined to U+0081 and friends, so it is one to one.
 struct Cp1250Tables {
     std::array<char16_t, 256> toUnicode{};
-    std::array<std::pair<char16_t, unsigned char>, 128> fromUnicode{};  // sorted by char
+    // Byte of each character from U+0080 up; 0 where the code page has none.
+    std::array<unsigned char, 0x10000> fromUnicode{};
 
     Cp1250Tables() {
         QStringDecoder probe("windows-1250");
@@ -36,8 +38,8 @@ struct Cp1250Tables {
             toUnicode[b] = u;
         }
         for (int b = 128; b < 256; ++b)
-            fromUnicode[b - 128] = {toUnicode[b], static_cast<unsigned char>(b)};
-        std::sort(fromUnicode.begin(), fromUnicode.end());
+            if (toUnicode[b] >= 0x80)
+                fromUnicode[toUnicode[b]] = static_cast<unsigned char>(b);
     }
 };
 
@@ -71,20 +73,36 @@ QString DecodeText(const QByteArray& bytes) {
 }
 
 bool AppendCp1250(QByteArray& out, QStringView text) {
-    const auto& rev = tables().fromUnicode;
+    static const auto& rev = tables().fromUnicode;
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char* dst = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
+    const char16_t* src = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Most of a test is ASCII: four characters at a time where they are.
+        if (i + 4 <= n) {
+            quint64 four;
+            std::memcpy(&four, src + i, sizeof four);
+            if (!(four & 0xFF80FF80FF80FF80ull)) {
+                dst[i] = char(src[i]);
+                dst[i + 1] = char(src[i + 1]);
+                dst[i + 2] = char(src[i + 2]);
+                dst[i + 3] = char(src[i + 3]);
+                i += 4;
+                continue;
+            }
+        }
+        const char16_t u = src[i];
         if (u < 0x80) {
-            dst[i] = char(u);
+            dst[i++] = char(u);
             continue;
         }
-        const auto it = std::lower_bound(rev.begin(), rev.end(), std::make_pair(u, static_cast<unsigned char>(0)));
-        if (it == rev.end() || it->first != u)
+        const unsigned char b = rev[u];
+        if (b == 0)
             return false;
-        dst[i] = char(it->second);
+        dst[i++] = char(b);
     }
     return true;
 }

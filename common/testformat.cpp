@@ -346,8 +346,10 @@ void composeInto(Sink& out, const TestDocument& doc, const QDateTime& savedAt,
                 valueLine(out, answerKeys[i], q.Answers[i], true);
         out.append(QString(QStringLiteral("Type=") + QString::number(q.Type) + QStringLiteral("\r\n")));
         valueLine(out, u"CA=", q.CA, false);
-        valueLine(out, u"Picture=",
-                  q.Picture.isEmpty() ? QString() : pictureFolder + ExtractFileName(q.Picture), false);
+        if (q.Picture.isEmpty())
+            out.append(u"Picture=\r\n");
+        else
+            valueLine(out, u"Picture=", pictureFolder + ExtractFileName(q.Picture), false);
         out.append(u"\r\n");
     }
     out.append(u"\r\n");

@@ -271,8 +271,12 @@ bool EditorDocument::Save(const QString& target, const QDateTime& now, QString* 
 
 // picture is the reference prefix followed by a bare file name.
 bool EditorDocument::isReference(const QString& picture, const QString& prefix) {
-    return picture.startsWith(prefix) && picture.size() > prefix.size() &&
-           ExtractFileName(picture).size() == picture.size() - prefix.size();
+    if (picture.size() <= prefix.size() || !picture.startsWith(prefix))
+        return false;
+    for (const QChar c : QStringView(picture).mid(prefix.size()))
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/'))
+            return false;
+    return true;
 }
 
 // Every copy goes where the written reference points from the new file:
