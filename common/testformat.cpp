@@ -266,17 +266,6 @@ private:
     bool ok_ = true;
 };
 
-QStringView trimmedView(QStringView v) {
-    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype b = 0;
-    qsizetype e = v.size();
-    while (b < e && isBlank(v.at(b)))
-        ++b;
-    while (e > b && isBlank(v.at(e - 1)))
-        --e;
-    return v.mid(b, e - b);
-}
-
 // A value that is all blanks and line breaks has nothing to write.
 bool isBlankValue(QStringView v) {
     for (QChar c : v)
@@ -295,8 +284,8 @@ void valueLine(Sink& out, QStringView key, const QString& value, bool trim) {
     out.append(key);
     const bool breaks = value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
     const QString joined = breaks ? oneLine(value) : QString();
-    const QStringView v = trim ? trimmedView(breaks ? joined : value) : QStringView(breaks ? joined : value);
-    const QStringView t = trimmedView(v);
+    const QStringView v = trim ? TrimmedBlanks(breaks ? joined : value) : QStringView(breaks ? joined : value);
+    const QStringView t = TrimmedBlanks(v);
     const bool quoted = !t.isEmpty() &&
                         (t.front() == QLatin1Char('"') || t.front() == QLatin1Char('\'')) &&
                         t.back() == t.front();
