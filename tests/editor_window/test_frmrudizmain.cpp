@@ -359,6 +359,8 @@ TEST_F(EditorWindow, MovingDoesNotModifyTypingDoes) {
     EXPECT_EQ(text("txtTestName"), "T");
     EXPECT_EQ(text("txtSuggestedTime"), "1234");  // shown as read; the limit is for typing
     EXPECT_FALSE(doc().Modified());
+    // The questions are in memory: moving never goes back to the file.
+    ASSERT_TRUE(QFile::remove(file));
     questionsTab(1);
     moveTo(2);
     moveTo(3);
