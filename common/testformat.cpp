@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstring>
 
 namespace calvex {
 
@@ -275,16 +276,54 @@ bool isBlankValue(QStringView v) {
     return true;
 }
 
+// Whether a value holds a CR or LF. Control characters are rare in a test,
+// so four characters are tested at a time for one below U+0020 first.
+bool hasLineBreak(QStringView v) {
+    const char16_t* p = v.utf16();
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 four;
+        std::memcpy(&four, p + i, sizeof four);
+        if (((four - 0x0020002000200020ull) & ~four & 0x8000800080008000ull) == 0)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            if (p[i + k] == u'\n' || p[i + k] == u'\r')
+                return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] == u'\n' || p[i] == u'\r')
+            return true;
+    return false;
+}
+
+// A whole number in decimal, without a temporary string.
+template <typename Sink>
+void appendNumber(Sink& out, qint64 number) {
+    char16_t digits[24];
+    qsizetype at = 24;
+    const bool negative = number < 0;
+    quint64 rest = negative ? quint64(0) - quint64(number) : quint64(number);
+    do {
+        digits[--at] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative)
+        digits[--at] = u'-';
+    out.append(QStringView(digits + at, 24 - at));
+}
+
 // key, the value on one line (blanks trimmed when asked), CR LF. The reader
 // takes one pair of quotes off a value that starts and ends with the same
 // quote; a value that really is quoted gets an extra pair so its own quotes
 // survive the reading.
 template <typename Sink>
-void valueLine(Sink& out, QStringView key, const QString& value, bool trim) {
+void valueLine(Sink& out, QStringView key, QStringView value, bool trim) {
     out.append(key);
-    const bool breaks = value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
-    const QString joined = breaks ? oneLine(value) : QString();
-    const QStringView v = trim ? TrimmedBlanks(breaks ? joined : value) : QStringView(breaks ? joined : value);
+    const bool breaks = hasLineBreak(value);
+    const QString joined = breaks ? oneLine(value.toString()) : QString();
+    const QStringView whole = breaks ? QStringView(joined) : value;
+    const QStringView v = trim ? TrimmedBlanks(whole) : whole;
     const QStringView t = TrimmedBlanks(v);
     const bool quoted = !t.isEmpty() &&
                         (t.front() == QLatin1Char('"') || t.front() == QLatin1Char('\'')) &&
@@ -327,18 +366,31 @@ void composeInto(Sink& out, const TestDocument& doc, const QDateTime& savedAt,
     static const QString answerKeys[8] = {"A1=", "A2=", "A3=", "A4=", "A5=", "A6=", "A7=", "A8="};
     for (qsizetype n = 0; n < doc.Questions.size(); ++n) {
         const QuestionRecord& q = doc.Questions.at(n);
-        out.append(QString(QStringLiteral("[Q") + QString::number(n + 1) + QStringLiteral("]\r\n")));
+        out.append(u"[Q");
+        appendNumber(out, n + 1);
+        out.append(u"]\r\n");
         // The question keeps its blanks; only its line breaks have to go.
         valueLine(out, u"Question=", q.Question, false);
         for (int i = 0; i < 8; ++i)
             if (!isBlankValue(q.Answers[i]))
                 valueLine(out, answerKeys[i], q.Answers[i], true);
-        out.append(QString(QStringLiteral("Type=") + QString::number(q.Type) + QStringLiteral("\r\n")));
+        out.append(u"Type=");
+        appendNumber(out, q.Type);
+        out.append(u"\r\n");
         valueLine(out, u"CA=", q.CA, false);
-        if (q.Picture.isEmpty())
-            out.append(u"Picture=\r\n");
-        else
-            valueLine(out, u"Picture=", pictureFolder + ExtractFileName(q.Picture), false);
+        // The reference starts with "\\", so it never reads as quoted.
+        const QStringView picture(q.Picture);
+        const QStringView name =
+            picture.mid(std::max(picture.lastIndexOf(QLatin1Char('\\')), picture.lastIndexOf(QLatin1Char('/'))) + 1);
+        out.append(u"Picture=");
+        if (!picture.isEmpty()) {
+            out.append(pictureFolder);
+            if (hasLineBreak(name))
+                out.append(oneLine(name.toString()));
+            else
+                out.append(name);
+        }
+        out.append(u"\r\n");
         out.append(u"\r\n");
     }
     out.append(u"\r\n");

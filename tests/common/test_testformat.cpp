@@ -324,6 +324,22 @@ TEST(ComposeTestFile, NoQuestionsAndEmptyValues) {
               expected);
 }
 
+TEST(ComposeTestFile, TypesAndNumbersAsWritten) {
+    TestDocument doc;
+    for (const qint16 type : {qint16(0), qint16(1), qint16(-1), qint16(32767), qint16(-32768)}) {
+        QuestionRecord q;
+        q.Type = type;
+        doc.Questions.append(q);
+    }
+    doc.Questions.resize(12);  // numbers of two digits in the section names
+    const QString text = ComposeTestFile(doc, kSavedAt, "t.tst");
+    for (const char* line : {"\r\nType=0\r\n", "\r\nType=1\r\n", "\r\nType=-1\r\n",
+                             "\r\nType=32767\r\n", "\r\nType=-32768\r\n", "\r\n[Q10]\r\n",
+                             "\r\n[Q12]\r\n", "\r\nQuestionCount=12\r\n"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
+    EXPECT_EQ(EncodeTestFile(doc, kSavedAt, "t.tst"), EncodeForFile(text));
+}
+
 TEST(ComposeTestFile, NoValueBreaksItsLine) {
     TestDocument doc;
     doc.TestName = "a\r\n[Q1]\nb";
