@@ -121,6 +121,7 @@ void EditorDocument::NewTest(const QDate& today) {
     doc_ = TestDocument();
     doc_.Date = TestFileDate(today);
     chosenPictures_.clear();
+    savedPictures_.clear();
     setFileName(QString());
     setPosition(0);
     setModified(false);
@@ -217,8 +218,10 @@ void EditorDocument::setPicture(const QString& path) {
     setModified(true);
     if (QuestionRecord* q = currentRecord()) {
         q->Picture = path;
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
             chosenPictures_.insert(path);
+            savedPictures_.remove(path);  // chosen again: not saved yet
+        }
     }
 }
 
@@ -230,6 +233,7 @@ bool EditorDocument::Open(const QString& testFile, QString* error, bool* cut) {
         return false;
     doc_ = std::move(read);
     chosenPictures_.clear();
+    savedPictures_.clear();
     setFileName(testFile);
     setPosition(doc_.Questions.isEmpty() ? 0 : 1);
     setModified(false);
@@ -239,9 +243,20 @@ bool EditorDocument::Open(const QString& testFile, QString* error, bool* cut) {
 QString EditorDocument::PictureFile(const QuestionRecord& record) const {
     if (record.Picture.isEmpty())
         return QString();
-    if (chosenPictures_.contains(record.Picture) || fileName_.isEmpty())
+    if (chosenPictures_.contains(record.Picture)) {
+        const auto saved = savedPictures_.constFind(record.Picture);
+        return saved == savedPictures_.cend() ? record.Picture
+                                              : ResolvePicturePath(fileName_, *saved);
+    }
+    if (fileName_.isEmpty())
         return record.Picture;
     return ResolvePicturePath(fileName_, record.Picture);
+}
+
+QString EditorDocument::PictureShown(const QuestionRecord& record) const {
+    if (chosenPictures_.contains(record.Picture))
+        return savedPictures_.value(record.Picture, record.Picture);
+    return record.Picture;
 }
 
 bool EditorDocument::Save(const QString& target, const QDateTime& now, QString* error,
@@ -257,12 +272,15 @@ bool EditorDocument::Save(const QString& target, const QDateTime& now, QString* 
     // Read from the file, a reference now says what the file says, so the
     // next save finds its picture in place.
     const QString reference = PictureReference(pictureSource, QString());
+    savedPictures_.clear();
     for (qsizetype i = 0; i < doc_.Questions.size(); ++i) {
         const QString& picture = doc_.Questions.at(i).Picture;
-        if (picture.isEmpty() || chosenPictures_.contains(picture) ||
-            isReference(picture, reference))
+        if (picture.isEmpty())
             continue;
-        doc_.Questions[i].Picture = reference + ExtractFileName(picture);
+        if (chosenPictures_.contains(picture))
+            savedPictures_.insert(picture, reference + ExtractFileName(picture));
+        else if (!isReference(picture, reference))
+            doc_.Questions[i].Picture = reference + ExtractFileName(picture);
     }
     setFileName(target);
     setModified(false);

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -117,9 +118,15 @@ public:
     bool Save(const QString& target, const QDateTime& now, QString* error = nullptr,
               QStringList* pictureProblems = nullptr);
 
-    // The file on disk a question's picture comes from: a chosen picture as it
-    // stands, a stored reference resolved against the test's folder.
+    // The file on disk a question's picture comes from: a stored reference
+    // resolved against the test's folder; a picture chosen in this session
+    // as it stands until the test is saved, then the copy the saved file
+    // names, which is what the station shows.
     QString PictureFile(const QuestionRecord& record) const;
+    // The reference shown for a question: its Picture as held, except that a
+    // chosen picture the test has been saved with shows the reference the
+    // file holds for it, as opening the file again would.
+    QString PictureShown(const QuestionRecord& record) const;
 
 signals:
     void modifiedChanged(bool modified);
@@ -145,6 +152,9 @@ private:
     // Pictures chosen from disk in this session; any other Picture value is a
     // reference read from the file.
     QSet<QString> chosenPictures_;
+    // Chosen pictures the last save wrote, with the reference written for
+    // each. The records keep the full paths, so every save copies them anew.
+    QHash<QString, QString> savedPictures_;
 };
 
 }  // namespace calvex
