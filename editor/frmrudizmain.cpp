@@ -1,5 +1,6 @@
 #include "frmrudizmain.h"
 
+#include "pictureload.h"
 #include "prompts.h"
 #include "windowkit.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +50,8 @@ constexpr int ShortLimit = 3;
 
 const QString Title = QStringLiteral("Calvedit");
 const QString TestFilter = QStringLiteral("Calvex files (*.tst)|*.tst|All files (*.*)|*.*");
+const QString PictureFilter =
+    QStringLiteral("Picture files|*.jpg;*.bmp;*.gif|All files (*.*)|*.*");
 
 // A length limit on typing only: text the program puts in may be longer, and
 // shortening it is always allowed. The edit already holds the new text when
@@ -244,6 +248,7 @@ void frmRudizMain::buildQuestionsPanel(QWidget* panel) {
         questionPanels_.append(addPanel(panel, QStringLiteral("picQ_%1").arg(i), rect));
     buildQuestionSubPanel(questionPanels_[0]);
     buildAnswersSubPanel(questionPanels_[1]);
+    buildPictureSubPanel(questionPanels_[2]);
 }
 
 void frmRudizMain::buildQuestionSubPanel(QWidget* panel) {
@@ -282,6 +287,36 @@ void frmRudizMain::buildAnswersSubPanel(QWidget* panel) {
         chkAnswer_[k]->setObjectName(QStringLiteral("chkAnswer_%1").arg(k));
         chkAnswer_[k]->setGeometry(TwRect(markLeft, k * AnswerStep, 315, 315));
     }
+}
+
+void frmRudizMain::buildPictureSubPanel(QWidget* panel) {
+    const QString caption = QStringLiteral("Picture");
+    addLabel(panel, caption, Margin, 165, 780);
+    lblPicture_ = addLabel(panel, QString(), 960, 120, 4320, 315);
+    lblPicture_->setObjectName(QStringLiteral("lblPicture"));
+    lblPicture_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblPicture_->setAccessibleName(caption);
+    cmdLoadPicture_ = addButton(panel, QStringLiteral("cmdLoadPicture"), QStringLiteral("Load"),
+                                5400, 90);
+    cmdClearPicture_ = addButton(panel, QStringLiteral("cmdClearPicture"),
+                                 QStringLiteral("Clear"), 6690, 90);
+
+    // The preview stretches the picture over the whole frame.
+    Image1_ = addLabel(panel, QString(), Margin, 600, 3615, 2895);
+    Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Image1_->setLineWidth(1);
+    Image1_->setScaledContents(true);
+    Image1_->setAccessibleName(caption);
+
+    constexpr int InfoLeft = Margin + 3615 + 240;
+    lblWidth_ = addLabel(panel, QString(), InfoLeft, 720, 3000);
+    lblWidth_->setObjectName(QStringLiteral("lblWidth"));
+    lblHeight_ = addLabel(panel, QString(), InfoLeft, 1080, 3000);
+    lblHeight_->setObjectName(QStringLiteral("lblHeight"));
+    lblColors_ = addLabel(panel, QString(), InfoLeft, 1440, 3000);
+    lblColors_->setObjectName(QStringLiteral("lblColors"));
+    showPicture(ClearedPicture());
 }
 
 void frmRudizMain::buildButtons() {
@@ -343,6 +378,8 @@ void frmRudizMain::connectControls() {
     connect(HScroll1_, &QScrollBar::valueChanged, this, &frmRudizMain::scrolled);
     connect(cmdInsert_, &QPushButton::clicked, this, &frmRudizMain::addQuestion);
     connect(cmdDelete_, &QPushButton::clicked, this, &frmRudizMain::deleteQuestion);
+    connect(cmdLoadPicture_, &QPushButton::clicked, this, &frmRudizMain::loadPicture);
+    connect(cmdClearPicture_, &QPushButton::clicked, this, &frmRudizMain::clearPicture);
     connect(cmbType_, &QComboBox::activated, this, &frmRudizMain::typeChosen);
     connect(txtQuestion_, &QPlainTextEdit::textChanged, this, &frmRudizMain::questionTextChanged);
     for (int k = 0; k < 8; ++k) {
@@ -410,6 +447,7 @@ void frmRudizMain::ClearBoxes() {
     uncheckOptions();
     cmbType_->setEnabled(false);
     Filling_ = false;
+    showPicture(ClearedPicture());
 }
 
 void frmRudizMain::uncheckOptions() {
@@ -465,6 +503,22 @@ void frmRudizMain::GetQuestion() {
     if (c.SelectedOption > 0)
         optAnswer_[c.SelectedOption - 1]->setChecked(true);
     Filling_ = false;
+    showPicture(DescribePicture(doc_, *record));
+}
+
+void frmRudizMain::showPicture(const PictureDisplay& shown) {
+    lblPicture_->setText(shown.Picture);
+    lblPicture_->setToolTip(shown.Picture);  // a long path does not fit the box
+    // Decoded at the frame's size: a big photo never stays in memory whole.
+    // A file that cannot be shown leaves the frame empty.
+    const qreal ratio = Image1_->devicePixelRatioF();
+    QImage image = LoadPicture(shown.File, Image1_->contentsRect().size() * ratio);
+    image.setDevicePixelRatio(ratio);
+    Image1_->setPixmap(QPixmap::fromImage(image));
+    Image1_->setAccessibleDescription(image.isNull() ? QString() : shown.File);
+    lblWidth_->setText(shown.Info.Width);
+    lblHeight_->setText(shown.Info.Height);
+    lblColors_->setText(shown.Info.Colors);
 }
 
 // ---- The author's edits -------------------------------------------------------------
@@ -525,6 +579,23 @@ void frmRudizMain::deleteQuestion() {
     if (Prompts::question(this, Title, QStringLiteral("Do You want to delete question?"), false) ==
         Prompts::Answer::Yes)
         doc_.Delete();
+}
+
+QString frmRudizMain::GetPFileName() {
+    return Prompts::openFileName(this, PictureFilter);
+}
+
+void frmRudizMain::loadPicture() {
+    const QString name = GetPFileName();
+    if (name.isEmpty())
+        return;
+    doc_.setPicture(name);
+    showPicture(ChosenPicture(name));
+}
+
+void frmRudizMain::clearPicture() {
+    doc_.setPicture(QString());
+    showPicture(ChosenPicture(QString()));
 }
 
 // ---- Commands ------------------------------------------------------------------------

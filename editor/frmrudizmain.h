@@ -1,5 +1,6 @@
 #pragma once
 #include "editordocument.h"
+#include "picturepanel.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -55,6 +56,7 @@ private:
     void buildQuestionsPanel(QWidget* panel);
     void buildQuestionSubPanel(QWidget* panel);
     void buildAnswersSubPanel(QWidget* panel);
+    void buildPictureSubPanel(QWidget* panel);
     void buildButtons();
     void connectControls();
 
@@ -66,6 +68,10 @@ private:
     void showTypePanel(int typeIndex);
     void selectTab(QTabBar* strip, const QList<QWidget*>& panels, int index);
     void uncheckOptions();
+    // Puts a picture, its reference and its information on the sub-panel.
+    void showPicture(const PictureDisplay& shown);
+    // The picture dialog: the chosen full path, or "" when cancelled.
+    QString GetPFileName();
 
     void typeChosen(int index);
     void questionTextChanged();
@@ -75,6 +81,8 @@ private:
     void scrolled(int value);
     void addQuestion();
     void deleteQuestion();
+    void loadPicture();
+    void clearPicture();
 
     EditorDocument doc_;
     // The program fills the question controls: their events do nothing.
@@ -102,6 +110,14 @@ private:
     std::array<QWidget*, 2> picType_{};
     QLabel* lblCA_ = nullptr;
     QWidget* picFoo_ = nullptr;
+
+    QLabel* lblPicture_ = nullptr;
+    QPushButton* cmdLoadPicture_ = nullptr;
+    QPushButton* cmdClearPicture_ = nullptr;
+    QLabel* Image1_ = nullptr;
+    QLabel* lblWidth_ = nullptr;
+    QLabel* lblHeight_ = nullptr;
+    QLabel* lblColors_ = nullptr;
 };
 
 }  // namespace calvex

@@ -2,12 +2,16 @@
 // question editing, New/Open/Save/Quit with their prompts, and the files.
 #include "frmrudizmain.h"
 
+#include "testformat.h"
+
 #include "prompts.h"
 #include "diskrefusal.h"
 #include "testfolder.h"
+#include "testpictures.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -140,6 +144,30 @@ protected:
         Prompts::queueFileName(file);
         click("cmdOpen");
         ASSERT_EQ(doc().FileName(), file);
+    }
+
+    // The Picture sub-panel as a person reads it: lblPicture and the three
+    // information labels.
+    QStringList pictureTexts() {
+        return {text("lblPicture"), text("lblWidth"), text("lblHeight"), text("lblColors")};
+    }
+    QImage preview() { return get<QLabel>("Image1")->pixmap().toImage(); }
+    // Load through the picture dialog, answered with path.
+    void loadPicture(const QString& path) {
+        Prompts::queueFileName(path);
+        click("cmdLoadPicture");
+    }
+    // The stretched two-colour picture fills the frame: red left, blue right,
+    // top to bottom.
+    void expectTwoColourPreview() {
+        const QImage shown = preview();
+        ASSERT_FALSE(shown.isNull());
+        const QSize frame = get<QLabel>("Image1")->contentsRect().size();
+        ASSERT_EQ(shown.deviceIndependentSize().toSize(), frame);
+        for (int y : {0, shown.height() - 1}) {
+            EXPECT_TRUE(NearColour(shown.pixel(2, y), Qt::red)) << y;
+            EXPECT_TRUE(NearColour(shown.pixel(shown.width() - 3, y), Qt::blue)) << y;
+        }
     }
 
     TestFolder dir;
@@ -659,6 +687,272 @@ TEST_F(EditorWindow, QuitAndClosingAskAlike) {
     click("cmdQuit");
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(Prompts::shown().isEmpty());
+}
+
+// ---- Pictures ----------------------------------------------------------------------------
+
+TEST_F(EditorWindow, PictureSubPanelAsItStarts) {
+    questionsTab(2);
+    EXPECT_EQ(get<QPushButton>("cmdLoadPicture")->text(), "Load");
+    EXPECT_EQ(get<QPushButton>("cmdClearPicture")->text(), "Clear");
+    auto* image = get<QLabel>("Image1");
+    EXPECT_EQ(image->size(), QSize(241, 193));
+    EXPECT_NE(image->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(image->hasScaledContents());
+    EXPECT_NE(get<QLabel>("lblPicture")->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(pictureTexts(), QStringList({"", "Width:", "Height:", "Colors:"}));
+    EXPECT_TRUE(preview().isNull());
+    // What a screen reader says for each: the caption, or the caption of
+    // the label before the box and the preview.
+    const struct {
+        const char* name;
+        const char* said;
+    } names[] = {{"lblPicture", "Picture"}, {"Image1", "Picture"},
+                 {"cmdLoadPicture", "Load"}, {"cmdClearPicture", "Clear"}};
+    for (const auto& n : names) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(get(n.name));
+        ASSERT_TRUE(a) << n.name;
+        EXPECT_EQ(a->text(QAccessible::Name), n.said) << n.name;
+    }
+}
+
+TEST_F(EditorWindow, LoadAndClearFromTheKeyboard) {
+    const QString bmp = WriteTwoColourPicture(dir, "p/map.bmp", QSize(64, 32), "BMP");
+    questionsTab(2);
+    click("cmdInsert");
+    QApplication::setActiveWindow(window.get());
+    get("TabStrip2")->setFocus();
+    QTest::keyClick(get("TabStrip2"), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), get("cmdLoadPicture"));
+    Prompts::queueFileName(bmp);
+    QTest::keyClick(get("cmdLoadPicture"), Qt::Key_Space);
+    EXPECT_EQ(doc().current()->Picture, bmp);
+    QTest::keyClick(get("cmdLoadPicture"), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), get("cmdClearPicture"));
+    QTest::keyClick(get("cmdClearPicture"), Qt::Key_Space);
+    EXPECT_EQ(doc().current()->Picture, "");
+}
+
+TEST_F(EditorWindow, LoadShowsThePictureAndWhatItsHeaderSays) {
+    const struct {
+        const char* name;
+        QString path;
+        QStringList info;  // width, height, colours
+        bool preview;
+    } cases[] = {
+        {"24-bit bmp", WriteTwoColourPicture(dir, "p/map.bmp", QSize(640, 480), "BMP"),
+         {"Width: 640", "Height: 480", "Colors: 24 bit"}, true},
+        {"jpeg", WriteTwoColourPicture(dir, "p/photo.jpg", QSize(300, 200), "JPG"),
+         {"Width: 300", "Height: 200", "Colors: 24 bit"}, true},
+        {"gif", dir.write("p/dots.gif", TinyGif()), {"Width: 2", "Height: 1", "Colors: 1 bit"}, true},
+        {"unknown format", dir.write("p/notes.gif", "just some text"),
+         {"Width: 0", "Height: 0", "Colors: 0 bit"}, false},
+        // A header asking for gigabytes: the numbers show, nothing is decoded.
+        {"huge", dir.writeSparse("p/huge.bmp", BmpHeader(60000, 50000, 24), qint64(1) << 32),
+         {"Width: 60000", "Height: 50000", "Colors: 24 bit"}, false},
+        {"pixels missing", dir.write("p/cut.bmp", BmpHeader(640, 480, 24)),
+         {"Width: 640", "Height: 480", "Colors: 24 bit"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (doc().Modified())
+            Prompts::queueAnswer(Prompts::Answer::No);
+        open(writeTest("one.tst", 1));
+        questionsTab(2);
+        Prompts::clearShown();
+        loadPicture(c.path);
+        ASSERT_EQ(kinds(), QStringList({"open"}));
+        EXPECT_EQ(Prompts::shown()[0].text, "Picture files|*.jpg;*.bmp;*.gif|All files (*.*)|*.*");
+        EXPECT_EQ(pictureTexts(), QStringList({c.path}) + c.info);
+        EXPECT_EQ(doc().current()->Picture, c.path);
+        EXPECT_TRUE(doc().Modified());
+        EXPECT_EQ(!preview().isNull(), c.preview);
+        if (QString(c.name) == "24-bit bmp")
+            expectTwoColourPreview();
+    }
+}
+
+TEST_F(EditorWindow, ClearEmptiesThePanelAndModifies) {
+    const QString bmp = WriteTwoColourPicture(dir, "p/map.bmp", QSize(40, 40), "BMP");
+    questionsTab(2);
+    click("cmdInsert");
+    loadPicture(bmp);
+    ASSERT_FALSE(preview().isNull());
+    Prompts::queueFileName("");  // a cancelled dialog changes nothing
+    click("cmdLoadPicture");
+    EXPECT_EQ(doc().current()->Picture, bmp);
+    EXPECT_FALSE(preview().isNull());
+
+    const struct {
+        const char* name;
+        bool hadPicture;
+    } cases[] = {{"with a picture", true}, {"without one", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.hadPicture)
+            loadPicture(bmp);
+        doc().Save(dir.filePath("c.tst"), kNow);
+        ASSERT_FALSE(doc().Modified());
+        click("cmdClearPicture");
+        EXPECT_EQ(pictureTexts(), QStringList({"", "Width: ", "Height: ", "Colors: "}));
+        EXPECT_TRUE(preview().isNull());
+        EXPECT_EQ(doc().current()->Picture, "");
+        EXPECT_TRUE(doc().Modified());
+    }
+}
+
+TEST_F(EditorWindow, WithoutAQuestionAPictureIsShownButNotStored) {
+    const QString bmp = dir.write("p/map.bmp", BmpHeader(5, 6, 24));
+    questionsTab(2);
+    loadPicture(bmp);
+    EXPECT_EQ(pictureTexts(), QStringList({bmp, "Width: 5", "Height: 6", "Colors: 24 bit"}));
+    EXPECT_TRUE(doc().Modified());
+    EXPECT_EQ(doc().QuestionCount(), 0);
+    // A question added afterwards starts without it.
+    click("cmdInsert");
+    EXPECT_EQ(doc().current()->Picture, "");
+    EXPECT_EQ(pictureTexts(), QStringList({"", "Width: ", "Height: ", "Colors: "}));
+}
+
+TEST_F(EditorWindow, UntitledPictureIsShownAgainWithItsQuestion) {
+    const QString bmp = WriteTwoColourPicture(dir, "p/map.bmp", QSize(640, 480), "BMP");
+    questionsTab(2);
+    click("cmdInsert");
+    loadPicture(bmp);
+    click("cmdInsert");
+    EXPECT_EQ(pictureTexts(), QStringList({"", "Width: ", "Height: ", "Colors: "}));
+    EXPECT_TRUE(preview().isNull());
+    moveTo(1);
+    EXPECT_EQ(pictureTexts(),
+              QStringList({bmp, "Width: 640", "Height: 480", "Colors: 24 bit"}));
+    expectTwoColourPreview();
+
+    // Deleting the only question, and New, leave the cleared labels.
+    for (const char* step : {"delete", "new"}) {
+        SCOPED_TRACE(step);
+        moveTo(1);
+        ASSERT_FALSE(preview().isNull());
+        if (QString(step) == "delete") {
+            moveTo(2);
+            Prompts::queueAnswer(Prompts::Answer::Yes);
+            click("cmdDelete");
+            moveTo(1);
+            ASSERT_FALSE(preview().isNull());
+            Prompts::queueAnswer(Prompts::Answer::Yes);
+            click("cmdDelete");
+        } else {
+            Prompts::queueAnswer(Prompts::Answer::No);
+            click("cmdNew");
+        }
+        EXPECT_EQ(pictureTexts(), QStringList({"", "Width:", "Height:", "Colors:"}));
+        EXPECT_TRUE(preview().isNull());
+        if (QString(step) == "delete") {
+            click("cmdInsert");
+            loadPicture(bmp);
+            click("cmdInsert");
+        }
+    }
+}
+
+TEST_F(EditorWindow, TitledTestShowsAChosenPictureBeforeAndAfterSaving) {
+    const QString bmp = WriteTwoColourPicture(dir, "elsewhere/map.bmp", QSize(640, 480), "BMP");
+    const QString file = writeTest("t/geo.tst", 2);
+    open(file);
+    questionsTab(2);
+    loadPicture(bmp);
+    moveTo(2);
+    moveTo(1);
+    // Before saving: from the path chosen, not resolved against the test.
+    const QStringList info = {"Width: 640", "Height: 480", "Colors: 24 bit"};
+    EXPECT_EQ(pictureTexts(), QStringList({bmp}) + info);
+    expectTwoColourPreview();
+
+    click("cmdSave");
+    EXPECT_TRUE(dir.read("t/geo.tst").contains("\r\nPicture=\\geo_files\\map.bmp\r\n"));
+    EXPECT_EQ(dir.read("t/geo_files/map.bmp"), dir.read("elsewhere/map.bmp"));
+    // After saving: the copy the file names, under its reference, as the
+    // station sees it; the same again once the test is opened anew.
+    const QStringList saved = QStringList({"\\geo_files\\map.bmp"}) + info;
+    ASSERT_TRUE(QFile::rename(bmp, bmp + ".moved"));
+    moveTo(2);
+    moveTo(1);
+    EXPECT_EQ(pictureTexts(), saved);
+    expectTwoColourPreview();
+    open(file);
+    questionsTab(2);
+    EXPECT_EQ(pictureTexts(), saved);
+    expectTwoColourPreview();
+}
+
+// Save As into another folder of a test holding both stored pictures and
+// pictures chosen in this session: every picture shows again in the editor
+// and at the station, and again after a second move.
+TEST_F(EditorWindow, SaveAsTakesEveryPictureAlong) {
+    WriteTwoColourPicture(dir, "old/a_files/map.bmp", QSize(640, 480), "BMP");
+    WriteTwoColourPicture(dir, "old/a_files/river.jpg", QSize(300, 200), "JPG");
+    const QString chosenBmp = WriteTwoColourPicture(dir, "pics/lake.bmp", QSize(200, 100), "BMP");
+    const QString chosenGif = dir.write("pics/dots.gif", TinyGif());
+    const QString old = dir.writeCp1250(
+        "old/a.tst",
+        "[General]\nTestName=T\nQuestionCount=4\n\n"
+        "[Q1]\nQuestion=q1\nA1=a\nPicture=\\a_files\\map.bmp\n\n"
+        "[Q2]\nQuestion=q2\nA1=a\nPicture=\\A_FILES\\River.JPG\n\n"
+        "[Q3]\nQuestion=q3\nA1=a\n\n[Q4]\nQuestion=q4\nA1=a\n");
+    open(old);
+    questionsTab(2);
+    moveTo(3);
+    loadPicture(chosenBmp);
+    moveTo(4);
+    loadPicture(chosenGif);
+
+    const QStringList info[] = {{"Width: 640", "Height: 480", "Colors: 24 bit"},
+                                {"Width: 300", "Height: 200", "Colors: 24 bit"},
+                                {"Width: 200", "Height: 100", "Colors: 24 bit"},
+                                {"Width: 2", "Height: 1", "Colors: 1 bit"}};
+    const QByteArray originals[] = {dir.read("old/a_files/map.bmp"),
+                                    dir.read("old/a_files/river.jpg"), dir.read("pics/lake.bmp"),
+                                    dir.read("pics/dots.gif")};
+    const char* targets[] = {"new/b.tst", "third/c.tst"};
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        QDir().mkpath(QFileInfo(dir.filePath(target)).path());
+        const QString saved = dir.filePath(target);
+        Prompts::clearShown();
+        Prompts::queueFileName(saved);
+        click("cmdSaveAs");
+        ASSERT_EQ(kinds(), QStringList({"save"}));
+        ASSERT_EQ(doc().FileName(), saved);
+
+        // The station: each question's picture resolves to a copy beside the
+        // new file holding the original's bytes.
+        for (int n = 1; n <= 4; ++n) {
+            const QuestionValues v = ReadQuestionValues(saved, n);
+            ASSERT_FALSE(v.Picture.isEmpty()) << n;
+            EXPECT_TRUE(v.Picture.startsWith("\\a_files\\") || v.Picture.startsWith("\\b_files\\"))
+                << v.Picture.toStdString();
+            const QString copy = FindPictureFile(saved, v.Picture);
+            ASSERT_FALSE(copy.isEmpty()) << n << " " << v.Picture.toStdString();
+            EXPECT_TRUE(copy.startsWith(QDir::toNativeSeparators(QFileInfo(saved).path())));
+            EXPECT_EQ(ResolvePicturePath(saved, v.Picture), copy);
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), originals[n - 1]) << n;
+        }
+        // The editor, now and after opening the saved test again.
+        for (const char* when : {"saved", "reopened"}) {
+            SCOPED_TRACE(when);
+            if (QString(when) == "reopened") {
+                open(saved);
+                questionsTab(2);
+            }
+            for (int n = 1; n <= 4; ++n) {
+                moveTo(n);
+                EXPECT_EQ(pictureTexts().mid(1), info[n - 1]) << n;
+                EXPECT_FALSE(preview().isNull()) << n;
+                EXPECT_EQ(text("lblPicture"), ReadQuestionValues(saved, n).Picture) << n;
+            }
+        }
+    }
 }
 
 }  // namespace
