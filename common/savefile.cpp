@@ -99,3 +99,281 @@ bool CopyFileAtomically(const QString& from, const QString& to, QString* error) 
 }
 
 }  // namespace calvex
+
+// ---- Appending under a lock ------------------------------------------------------
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace calvex {
+
+namespace {
+
+// The few file operations a locked append needs. The lock is advisory and
+// covers the whole file; it is held from before the size is read until the
+// file is closed, and the system drops it if the program dies.
+class AppendTarget {
+public:
+    AppendTarget() = default;
+    AppendTarget(const AppendTarget&) = delete;
+    AppendTarget& operator=(const AppendTarget&) = delete;
+    ~AppendTarget() { close(); }
+
+    bool open(const QString& path);
+    bool lockExclusive();
+    bool size(qint64* bytes);
+    // Every byte, in one call where the system takes them all at once.
+    bool writeAll(const QByteArray& bytes);
+    bool truncate(qint64 bytes);
+    bool sync();
+    // A new file's name is on disk only once its folder is synced as well.
+    bool syncFolder(const QString& path);
+    bool close();
+
+    bool created() const { return created_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    bool fail();
+#ifdef Q_OS_WIN
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+    bool created_ = false;
+    QString reason_;
+};
+
+#ifdef Q_OS_WIN
+
+bool AppendTarget::fail() {
+    reason_ = qt_error_string(int(GetLastError()));
+    return false;
+}
+
+bool AppendTarget::open(const QString& path) {
+    const std::wstring name = QFileInfo(path).absoluteFilePath().replace(u'/', u'\\').toStdWString();
+    handle_ = CreateFileW(name.c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        handle_ = CreateFileW(name.c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        created_ = handle_ != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
+    }
+    return handle_ != INVALID_HANDLE_VALUE || fail();
+}
+
+bool AppendTarget::lockExclusive() {
+    OVERLAPPED whole{};
+    return LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) || fail();
+}
+
+bool AppendTarget::size(qint64* bytes) {
+    LARGE_INTEGER s;
+    if (!GetFileSizeEx(handle_, &s))
+        return fail();
+    *bytes = s.QuadPart;
+    return true;
+}
+
+bool AppendTarget::writeAll(const QByteArray& bytes) {
+    LARGE_INTEGER end;
+    if (!GetFileSizeEx(handle_, &end) || !SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN))
+        return fail();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<qint64>(bytes.size() - done, 1 << 30));
+        if (!WriteFile(handle_, bytes.constData() + done, chunk, &written, nullptr))
+            return fail();
+        if (written == 0) {
+            reason_ = QStringLiteral("nothing was written");
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+bool AppendTarget::truncate(qint64 bytes) {
+    LARGE_INTEGER at;
+    at.QuadPart = bytes;
+    return (SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_)) || fail();
+}
+
+bool AppendTarget::sync() {
+    return FlushFileBuffers(handle_) || fail();
+}
+
+bool AppendTarget::syncFolder(const QString&) {
+    return true;  // the file's metadata went out with FlushFileBuffers
+}
+
+bool AppendTarget::close() {
+    if (handle_ == INVALID_HANDLE_VALUE)
+        return true;
+    const bool ok = CloseHandle(handle_);  // drops the lock
+    handle_ = INVALID_HANDLE_VALUE;
+    return ok || fail();
+}
+
+#else
+
+bool AppendTarget::fail() {
+    reason_ = qt_error_string(errno);
+    return false;
+}
+
+bool AppendTarget::open(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENOENT) {
+        fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+        created_ = fd_ >= 0;
+        if (fd_ < 0 && errno == EEXIST)  // another station made it first
+            fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
+    return fd_ >= 0 || fail();
+}
+
+bool AppendTarget::lockExclusive() {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0;  // to the end, however far it grows
+#ifdef F_OFD_SETLKW
+    // A lock of the open file rather than of the process: two appends from
+    // one program exclude each other too, and closing some other descriptor
+    // of the file does not drop it.
+    for (;;) {
+        if (::fcntl(fd_, F_OFD_SETLKW, &whole) == 0)
+            return true;
+        if (errno != EINTR)
+            break;
+    }
+    if (errno != EINVAL)
+        return fail();
+#endif
+    for (;;) {
+        if (::fcntl(fd_, F_SETLKW, &whole) == 0)
+            return true;
+        if (errno != EINTR)
+            return fail();
+    }
+}
+
+bool AppendTarget::size(qint64* bytes) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return fail();
+    *bytes = st.st_size;
+    return true;
+}
+
+bool AppendTarget::writeAll(const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail();
+        if (n == 0) {
+            reason_ = QStringLiteral("nothing was written");
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool AppendTarget::truncate(qint64 bytes) {
+    while (::ftruncate(fd_, off_t(bytes)) != 0) {
+        if (errno != EINTR)
+            return fail();
+    }
+    return true;
+}
+
+bool AppendTarget::sync() {
+    return ::fsync(fd_) == 0 || fail();
+}
+
+bool AppendTarget::syncFolder(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return fail();
+    const bool ok = ::fsync(dir) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
+    if (!ok)
+        fail();
+    ::close(dir);
+    return ok;
+}
+
+bool AppendTarget::close() {
+    if (fd_ < 0)
+        return true;
+    const int result = ::close(fd_);  // drops the lock
+    fd_ = -1;
+    return result == 0 || fail();
+}
+
+#endif
+
+}  // namespace
+
+bool AppendToFileLocked(const QString& path, const QByteArray& header, const QByteArray& row,
+                        QString* error) {
+    const auto failed = [&](const char* what, const QString& reason) {
+        if (error)
+            *error = QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, reason);
+        return false;
+    };
+    if (path.isEmpty())
+        return failed("Cannot open", QStringLiteral("no file name"));
+
+    AppendTarget file;
+    if (!file.open(path))
+        return failed("Cannot open", file.reason());
+    if (!file.lockExclusive())
+        return failed("Cannot lock", file.reason());
+    qint64 before = 0;
+    if (!file.size(&before))
+        return failed("Cannot read the size of", file.reason());
+
+    const QByteArray bytes = before == 0 ? header + row : row;
+    if (!file.writeAll(bytes)) {
+        const QString reason = file.reason();
+        // Whatever part went out is taken back while the lock still holds.
+        file.truncate(before);
+        file.sync();
+        return failed("Cannot write", reason);
+    }
+    if (!file.sync()) {
+        const QString reason = file.reason();
+        file.truncate(before);
+        return failed("Cannot save", reason);
+    }
+    if (file.created() && !file.syncFolder(path))
+        return failed("Cannot save", file.reason());
+    if (!file.close())
+        return failed("Cannot save", file.reason());
+    if (error)
+        error->clear();
+    return true;
+}
+
+}  // namespace calvex

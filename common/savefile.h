@@ -31,3 +31,18 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 bool CopyFileAtomically(const QString& from, const QString& to, QString* error = nullptr);
 
 }  // namespace calvex
+
+namespace calvex {
+
+// Adds row at the end of path under an exclusive lock, for files that several
+// programs (stations sharing one folder) append to. The file is created when
+// missing; header goes in first while the file is empty, so it stands once at
+// the top whoever comes first. The row is handed to the system in one write,
+// so a reader that stops at the last line end never sees half of it; a row
+// that cannot be written whole is cut off again, so earlier rows stay as they
+// were. Returns true once the bytes are on disk; false with the reason in
+// error otherwise.
+bool AppendToFileLocked(const QString& path, const QByteArray& header, const QByteArray& row,
+                        QString* error = nullptr);
+
+}  // namespace calvex

@@ -1,5 +1,6 @@
 #include "savefile.h"
 
+#include "appendrow.h"
 #include "diskrefusal.h"
 #include "testfolder.h"
 #include "testformat.h"
@@ -9,8 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace calvex;
 
@@ -342,6 +347,131 @@ TEST(CopyFileAtomically, FailuresKeepTheOldCopy) {
     EXPECT_TRUE(error.contains(to)) << error.toStdString();
     EXPECT_EQ(dir.read("out/map.jpg"), "old");
     EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"map.jpg"});
+}
+
+// ---- Appending under a lock ---------------------------------------------------
+
+const QByteArray kHeader = "\xEF\xBB\xBF" "Date,Name\r\n";
+
+TEST(AppendToFileLocked, HeaderOnlyIntoAnEmptyFileAndEarlierBytesStay) {
+    TestFolder dir;
+    const QString path = dir.filePath("results.csv");
+    QString error = "stale";
+    ASSERT_TRUE(AppendToFileLocked(path, kHeader, "1,Ana\r\n", &error)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_TRUE(AppendToFileLocked(path, kHeader, "2,\"B, C\"\r\n", &error));
+    EXPECT_EQ(dir.read("results.csv"), kHeader + "1,Ana\r\n2,\"B, C\"\r\n");
+
+    // A file that already holds anything gets no header; an empty one does.
+    const QString other = dir.write("other.csv", "kept as it is");
+    ASSERT_TRUE(AppendToFileLocked(other, kHeader, "3\r\n"));
+    EXPECT_EQ(dir.read("other.csv"), "kept as it is3\r\n");
+    const QString empty = dir.write("empty.csv", "");
+    ASSERT_TRUE(AppendToFileLocked(empty, kHeader, "4\r\n"));
+    EXPECT_EQ(dir.read("empty.csv"), kHeader + "4\r\n");
+}
+
+TEST(AppendToFileLocked, PlacesThatCannotTakeTheFileAreReported) {
+    TestFolder dir;
+    const QString blocker = dir.write("blocker", "x");
+    const QStringList paths = {QString(), dir.filePath("no/such/folder/results.csv"), dir.path(),
+                               blocker + "/results.csv"};
+    for (const QString& path : paths) {
+        QString error;
+        EXPECT_FALSE(AppendToFileLocked(path, kHeader, "1\r\n", &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << path.toStdString();
+    }
+    EXPECT_EQ(dir.read("blocker"), "x");
+}
+
+TEST(AppendToFileLocked, RowCutShortByTheSizeLimitIsTakenBack) {
+    TestFolder dir;
+    const QString path = dir.filePath("results.csv");
+    ASSERT_TRUE(AppendToFileLocked(path, kHeader, "1,Ana\r\n"));
+    const QByteArray before = dir.read("results.csv");
+    QString error;
+    bool appended = true;
+    {
+        FileSizeLimit limit(4096);
+        appended = AppendToFileLocked(path, kHeader, QByteArray(64 * 1024, 'x') + "\r\n", &error);
+    }
+    EXPECT_FALSE(appended);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(dir.read("results.csv"), before);
+    ASSERT_TRUE(AppendToFileLocked(path, kHeader, "2,Bora\r\n"));
+    EXPECT_EQ(dir.read("results.csv"), before + "2,Bora\r\n");
+}
+
+TEST(AppendToFileLocked, FullFileSystemLeavesTheEarlierRows) {
+    TinyFileSystem disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString path = disk.filePath("results.csv");
+    ASSERT_TRUE(AppendToFileLocked(path, kHeader, "1,Ana\r\n"));
+    const QByteArray before = disk.read("results.csv");
+    ASSERT_TRUE(disk.fillSpace());
+    QString error;
+    EXPECT_FALSE(AppendToFileLocked(path, kHeader, QByteArray(16 * 1024, 'x') + "\r\n", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(disk.read("results.csv"), before);
+}
+
+TEST(AppendToFileLocked, WaitsWhileAnotherWriterHoldsTheLock) {
+    TestFolder dir;
+    const QString path = dir.write("results.csv", AppendTestHeader);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &whole), 0);
+
+    QProcess child;
+    child.start(QStringLiteral(APPEND_CHILD), {path, "A", "1"});
+    ASSERT_TRUE(child.waitForStarted());
+    EXPECT_FALSE(child.waitForFinished(700));
+    EXPECT_EQ(dir.read("results.csv"), AppendTestHeader);
+
+    ::close(fd);  // lets the waiting writer go on
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(dir.read("results.csv"), AppendTestHeader + AppendTestRow("A", 0));
+}
+
+TEST(AppendToFileLocked, TwoProcessesLoseNoRowAndSplitNone) {
+    TestFolder dir;
+    const QString path = dir.filePath("results.csv");
+    constexpr int Rows = 200;
+    QProcess a, b;
+    a.start(QStringLiteral(APPEND_CHILD), {path, "A", QString::number(Rows)});
+    b.start(QStringLiteral(APPEND_CHILD), {path, "B", QString::number(Rows)});
+    ASSERT_TRUE(a.waitForFinished(60000));
+    ASSERT_TRUE(b.waitForFinished(60000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+
+    const QByteArray bytes = dir.read("results.csv");
+    ASSERT_TRUE(bytes.startsWith(AppendTestHeader));
+    QByteArray rest = bytes.mid(AppendTestHeader.size());
+    int next[2] = {0, 0};
+    int rows = 0;
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf("\r\n");
+        ASSERT_GE(end, 0) << "a row without its line end";
+        const QByteArray line = rest.left(end + 2);
+        rest = rest.mid(end + 2);
+        const QList<QByteArray> fields = line.split(',');
+        ASSERT_EQ(fields.size(), 3) << line.left(80).toStdString();
+        ASSERT_TRUE(fields[0] == "A" || fields[0] == "B") << line.left(80).toStdString();
+        int& expected = next[fields[0] == "A" ? 0 : 1];
+        // Each writer's rows come whole and in its own order.
+        ASSERT_EQ(line, AppendTestRow(fields[0], expected)) << line.left(80).toStdString();
+        ++expected;
+        ++rows;
+    }
+    EXPECT_EQ(next[0], Rows);
+    EXPECT_EQ(next[1], Rows);
+    EXPECT_EQ(rows, 2 * Rows);
 }
 
 }  // namespace
