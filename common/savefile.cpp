@@ -111,8 +111,12 @@ bool CopyFileAtomically(const QString& from, const QString& to, QString* error) 
 #include <unistd.h>
 #endif
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 namespace calvex {
 
@@ -120,7 +124,9 @@ namespace {
 
 // The few file operations a locked append needs. The lock is advisory and
 // covers the whole file; it is held from before the size is read until the
-// file is closed, and the system drops it if the program dies.
+// file is closed, and the system drops it if the program dies. A writer holds
+// it for one write and one sync, so a lock held for long means a stuck
+// program elsewhere: the wait for it is bounded, and the station goes on.
 class AppendTarget {
 public:
     AppendTarget() = default;
@@ -129,7 +135,8 @@ public:
     ~AppendTarget() { close(); }
 
     bool open(const QString& path);
-    bool lockExclusive();
+    // Waits at most waitMs for a lock another writer holds.
+    bool lockExclusive(int waitMs);
     bool size(qint64* bytes);
     // Every byte, in one call where the system takes them all at once.
     bool writeAll(const QByteArray& bytes);
@@ -174,9 +181,21 @@ bool AppendTarget::open(const QString& path) {
     return handle_ != INVALID_HANDLE_VALUE || fail();
 }
 
-bool AppendTarget::lockExclusive() {
-    OVERLAPPED whole{};
-    return LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) || fail();
+bool AppendTarget::lockExclusive(int waitMs) {
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        OVERLAPPED whole{};
+        if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                       MAXDWORD, &whole))
+            return true;
+        if (GetLastError() != ERROR_LOCK_VIOLATION)
+            return fail();
+        if (deadline.hasExpired()) {
+            reason_ = QStringLiteral("another program keeps the file locked");
+            return false;
+        }
+        QThread::msleep(10);
+    }
 }
 
 bool AppendTarget::size(qint64* bytes) {
@@ -247,30 +266,38 @@ bool AppendTarget::open(const QString& path) {
     return fd_ >= 0 || fail();
 }
 
-bool AppendTarget::lockExclusive() {
+bool AppendTarget::lockExclusive(int waitMs) {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     whole.l_start = 0;
     whole.l_len = 0;  // to the end, however far it grows
-#ifdef F_OFD_SETLKW
-    // A lock of the open file rather than of the process: two appends from
-    // one program exclude each other too, and closing some other descriptor
-    // of the file does not drop it.
-    for (;;) {
-        if (::fcntl(fd_, F_OFD_SETLKW, &whole) == 0)
-            return true;
-        if (errno != EINTR)
-            break;
-    }
-    if (errno != EINVAL)
-        return fail();
+    // A lock of the open file rather than of the process where the system
+    // has one: two appends from one program exclude each other too, and
+    // closing some other descriptor of the file does not drop it.
+#ifdef F_OFD_SETLK
+    int command = F_OFD_SETLK;
+#else
+    int command = F_SETLK;
 #endif
+    const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (::fcntl(fd_, F_SETLKW, &whole) == 0)
+        if (::fcntl(fd_, command, &whole) == 0)
             return true;
-        if (errno != EINTR)
+        const int why = errno;
+        if (why == EINTR)
+            continue;
+        if (why == EINVAL && command != F_SETLK) {
+            command = F_SETLK;
+            continue;
+        }
+        if (why != EAGAIN && why != EACCES)
             return fail();
+        if (deadline.hasExpired()) {
+            reason_ = QStringLiteral("another program keeps the file locked");
+            return false;
+        }
+        QThread::msleep(10);
     }
 }
 
@@ -336,7 +363,7 @@ bool AppendTarget::close() {
 }  // namespace
 
 bool AppendToFileLocked(const QString& path, const QByteArray& header, const QByteArray& row,
-                        QString* error) {
+                        QString* error, int lockWaitMs) {
     const auto failed = [&](const char* what, const QString& reason) {
         if (error)
             *error = QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, reason);
@@ -348,7 +375,7 @@ bool AppendToFileLocked(const QString& path, const QByteArray& header, const QBy
     AppendTarget file;
     if (!file.open(path))
         return failed("Cannot open", file.reason());
-    if (!file.lockExclusive())
+    if (!file.lockExclusive(lockWaitMs))
         return failed("Cannot lock", file.reason());
     qint64 before = 0;
     if (!file.size(&before))

@@ -41,8 +41,9 @@ namespace calvex {
 // so a reader that stops at the last line end never sees half of it; a row
 // that cannot be written whole is cut off again, so earlier rows stay as they
 // were. Returns true once the bytes are on disk; false with the reason in
-// error otherwise.
+// error otherwise, also when another program held the lock for longer than
+// lockWaitMs.
 bool AppendToFileLocked(const QString& path, const QByteArray& header, const QByteArray& row,
-                        QString* error = nullptr);
+                        QString* error = nullptr, int lockWaitMs = 10000);
 
 }  // namespace calvex

@@ -432,6 +432,12 @@ TEST(AppendToFileLocked, WaitsWhileAnotherWriterHoldsTheLock) {
     EXPECT_FALSE(child.waitForFinished(700));
     EXPECT_EQ(dir.read("results.csv"), AppendTestHeader);
 
+    // A lock that is never let go is waited for only so long.
+    QString error;
+    EXPECT_FALSE(AppendToFileLocked(path, AppendTestHeader, AppendTestRow("B", 0), &error, 200));
+    EXPECT_TRUE(error.contains("locked")) << error.toStdString();
+    EXPECT_EQ(dir.read("results.csv"), AppendTestHeader);
+
     ::close(fd);  // lets the waiting writer go on
     ASSERT_TRUE(child.waitForFinished(30000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
