@@ -5,7 +5,9 @@
 #include "printprev.h"
 #include "prompts.h"
 #include "resultlog.h"
+#include "resultrow.h"
 #include "results.h"
+#include "resulttable.h"
 #include "shell.h"
 #include "state.h"
 #include "stationwindow.h"
@@ -86,6 +88,9 @@ frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock
         const QString text =
             BuildLogText(state_.examinee, *test, ComputeFigures(state_), clock_->currentDate());
         CreateLog(text);
+        // Beside the log, dated as its name; whatever became of the log.
+        AppendResultRow(state_, FormatResultRow(MakeResultRecord(state_, logDate_, logTime_)),
+                        fallbackFolder_);
     }
     // The answers are in the log now; the journal of the test goes.
     FinishJournal(state_);
@@ -163,9 +168,9 @@ void frmFinal::buildControls() {
 
 QString frmFinal::CreateLog(const QString& tmp) {
     // The date and the time are read one after the other, as the name uses them.
-    const QDate date = clock_->currentDate();
-    const QTime time = clock_->currentTime();
-    return calvex::CreateLog(state_, tmp, date, time, fallbackFolder_);
+    logDate_ = clock_->currentDate();
+    logTime_ = clock_->currentTime();
+    return calvex::CreateLog(state_, tmp, logDate_, logTime_, fallbackFolder_);
 }
 
 void frmFinal::showFigures() {
@@ -207,12 +212,20 @@ void frmFinal::showFigures() {
     set(QStringLiteral("Label1_13"), state_.languageString(verdictKey));
 
     auto* note = findChild<QLabel*>(QStringLiteral("lblLogNote"));
-    if (state_.ResultLogPath.isEmpty() && state_.selectedTest()) {
-        note->setText(QStringLiteral("Zapisnik rezultata nije upisan!"));
-    } else if (!state_.ResultLogPath.isEmpty() &&
-               !sameFolder(QFileInfo(state_.ResultLogPath).absolutePath(), state_.ProgramFolder)) {
-        note->setText(QStringLiteral("Zapisnik rezultata je u drugom folderu."));
+    if (!state_.selectedTest())
+        return;
+    const bool tableMissing = state_.ResultTablePath.isEmpty();
+    if (state_.ResultLogPath.isEmpty()) {
+        note->setText(tableMissing ? QStringLiteral("Zapisnik i tabela rezultata nisu upisani!")
+                                   : QStringLiteral("Zapisnik rezultata nije upisan!"));
+    } else if (!sameFolder(QFileInfo(state_.ResultLogPath).absolutePath(), state_.ProgramFolder)) {
+        note->setText(tableMissing ? QStringLiteral("Zapisnik rezultata je u drugom folderu; "
+                                                    "tabela rezultata nije upisana!")
+                                   : QStringLiteral("Zapisnik rezultata je u drugom folderu."));
         note->setToolTip(state_.ResultLogPath);
+    } else if (tableMissing) {
+        note->setText(QStringLiteral("Tabela rezultata nije upisana!"));
+        note->setToolTip(state_.ResultTableError);
     }
 }
 
@@ -228,16 +241,24 @@ void frmFinal::showEvent(QShowEvent* event) {
 void frmFinal::tellWhereLogWent() {
     if (!state_.selectedTest())
         return;
+    QStringList parts;
     if (state_.ResultLogPath.isEmpty()) {
-        Prompts::exclamation(this, QStringLiteral("Calvex"),
-                             QStringLiteral("Zapisnik rezultata nije mogao biti upisan ni u folder "
-                                            "programa ni u folder korisnika."));
+        parts.append(QStringLiteral("Zapisnik rezultata nije mogao biti upisan ni u folder "
+                                    "programa ni u folder korisnika."));
     } else if (!sameFolder(QFileInfo(state_.ResultLogPath).absolutePath(), state_.ProgramFolder)) {
-        Prompts::exclamation(this, QStringLiteral("Calvex"),
-                             QStringLiteral("Zapisnik rezultata nije mogao biti upisan u folder "
-                                            "programa. Upisan je u:\n") +
-                                 QDir::toNativeSeparators(state_.ResultLogPath));
+        parts.append(QStringLiteral("Zapisnik rezultata nije mogao biti upisan u folder "
+                                    "programa. Upisan je u:\n") +
+                     QDir::toNativeSeparators(state_.ResultLogPath));
     }
+    if (state_.ResultTablePath.isEmpty()) {
+        parts.append(QStringLiteral("Red sa rezultatom nije mogao biti upisan u tabelu "
+                                    "rezultata (%1):\n")
+                         .arg(QLatin1String(ResultTableFile)) +
+                     state_.ResultTableError);
+    }
+    // One message, so the examinee is stopped once.
+    if (!parts.isEmpty())
+        Prompts::exclamation(this, QStringLiteral("Calvex"), parts.join(QStringLiteral("\n\n")));
 }
 
 void frmFinal::exitClicked() {

@@ -1,7 +1,9 @@
 #pragma once
 #include "station.h"
 
+#include <QDate>
 #include <QDialog>
+#include <QTime>
 #include <memory>
 
 class QLabel;
@@ -12,9 +14,9 @@ struct StationState;
 class StationShell;
 class StationClock;
 
-// The results window: counts the verdicts, has the result log written, shows
-// the figures and bars, opens the print preview and, after the exit password,
-// ends the program.
+// The results window: counts the verdicts, has the result log written and the
+// results table row appended, shows the figures and bars, opens the print
+// preview and, after the exit password, ends the program.
 class frmFinal : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ private:
     std::unique_ptr<StationClock> ownClock_;
     StationClock* clock_ = nullptr;
     QString fallbackFolder_;
+    QDate logDate_;  // the date and time the log's name was made from
+    QTime logTime_;
     bool exitConfirmed_ = false;
     bool logNoticeShown_ = false;
 };

@@ -73,6 +73,10 @@ struct StationState {
 
     // Where the result log was written ("" when it could not be written).
     QString ResultLogPath;
+    // Where the results table row was appended ("" when it could not be),
+    // and the reason when it could not.
+    QString ResultTablePath;
+    QString ResultTableError;
 
     JournalRun Journal;
 

@@ -8,7 +8,9 @@
 #include "password.h"
 #include "prompts.h"
 #include "resultlog.h"
+#include "resultrow.h"
 #include "results.h"
+#include "resulttable.h"
 #include "sessionfixture.h"
 #include "windowkit.h"
 
@@ -190,6 +192,66 @@ TEST_F(ResultsWindow, LogThatCannotBeWrittenAnywhereIsReported) {
     QCoreApplication::processEvents();
     ASSERT_EQ(Prompts::shown().size(), 1);
     EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
+}
+
+TEST_F(ResultsWindow, EachFinishedTestAppendsItsRowBesideTheLog) {
+    verdicts(3, 1, 1, 50);
+    session.state.ElapsedSeconds = 130;
+    open();
+    const QString log = session.state.ResultLogPath;
+    const QByteArray firstLog = session.folder.read(QFileInfo(log).fileName());
+    ASSERT_FALSE(firstLog.isEmpty());
+    const QByteArray first =
+        FormatResultRow(MakeResultRecord(session.state, QDate(2024, 3, 7), QTime(9, 5, 3)));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("2024-03-07,09:05:03,Ana Anić 030724 090503.log,Ana Anić,").toUtf8()))
+        << first.toStdString();
+    EXPECT_EQ(session.folder.read("results.csv"), ResultTableHeader() + first);
+    EXPECT_EQ(session.state.ResultTablePath, QDir(session.folder.path()).filePath("results.csv"));
+
+    // The next examinee at this station: one more row, the header stays single.
+    window.reset();
+    session.state.examinee.Name = QStringLiteral("Bora");
+    clock.setDateTime(QDate(2024, 3, 7), QTime(10, 0, 0));
+    verdicts(3, 3, 0, 50);
+    open();
+    const QByteArray second =
+        FormatResultRow(MakeResultRecord(session.state, QDate(2024, 3, 7), QTime(10, 0, 0)));
+    EXPECT_EQ(session.folder.read("results.csv"), ResultTableHeader() + first + second);
+    EXPECT_TRUE(text("lblLogNote").isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Prompts::shown().isEmpty());
+    EXPECT_EQ(session.folder.read(QFileInfo(log).fileName()), firstLog);
+}
+
+TEST_F(ResultsWindow, TableThatCannotBeAppendedIsReportedAndTheLogStays) {
+    verdicts(10, 7, 2, 70);
+    QDir(session.folder.path()).mkpath("results.csv");  // not a file that can take a row
+    open();
+    const QString name = QStringLiteral("Ana Anić 030724 090503.log");
+    EXPECT_EQ(session.folder.read(name),
+              LogFileBytes(BuildLogText(session.state.examinee, session.test(),
+                                        ComputeFigures(10, 7, 2, 70), QDate(2024, 3, 7))));
+    EXPECT_TRUE(session.state.ResultTablePath.isEmpty());
+    EXPECT_EQ(text("lblLogNote"), QStringLiteral("Tabela rezultata nije upisana!"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("tabelu rezultata (results.csv)")));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(session.folder.filePath("results.csv")));
+    EXPECT_EQ(text("Label1_11"), QStringLiteral("7"));
+}
+
+TEST_F(ResultsWindow, LogAndTableMissingAreReportedInOneMessage) {
+    verdicts(3, 1, 1, 50);
+    const QString blocker = session.folder.write("blocker", "x");
+    session.state.setProgramFolder(blocker + QStringLiteral("/station"));
+    window = std::make_unique<frmFinal>(session.state, shell, &clock, blocker + QStringLiteral("/data"));
+    window->show();
+    EXPECT_EQ(text("lblLogNote"), QStringLiteral("Zapisnik i tabela rezultata nisu upisani!"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts::shown().size(), 1);
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("Zapisnik rezultata nije mogao")));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("tabelu rezultata")));
 }
 
 TEST_F(ResultsWindow, ExitPassword) {

@@ -1,0 +1,77 @@
+#include "resultrow.h"
+
+#include "paths.h"
+#include "results.h"
+#include "resulttable.h"
+#include "savefile.h"
+#include "startrule.h"
+#include "state.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace calvex {
+
+ResultRecord MakeResultRecord(const StationState& state, const QDate& date, const QTime& time) {
+    ResultRecord r;
+    r.Date = date;
+    r.Time = time;
+    if (!state.ResultLogPath.isEmpty())
+        r.LogFile = QFileInfo(state.ResultLogPath).fileName();
+    r.Name = state.examinee.Name;
+    r.Address = state.examinee.Address;
+    r.Phone = state.examinee.Phone;
+    r.Email = state.examinee.Email;
+    r.UserCode = state.examinee.UserCode;
+    r.Female = state.examinee.Female;
+    if (const TestInfo* test = state.selectedTest()) {
+        r.TestName = test->TestName;
+        r.TestCode = test->TestCode;
+    }
+    const Figures f = ComputeFigures(state);
+    r.PassingScore = f.PassingScore;
+    r.QuestionNumber = f.QuestionNumber;
+    r.Answered = f.Answered;
+    r.AnsweredP = f.AnsweredP;
+    r.NotAnswered = f.NotAnswered;
+    r.NotAnsweredP = f.NotAnsweredP;
+    r.Wrong = f.Wrong;
+    r.WrongP = f.WrongP;
+    r.Correct = f.Correct;
+    r.CorrectP = f.CorrectP;
+    r.Passed = f.Passed;
+    r.MinutesAllowed = MinutesText(state.TimeLimitSeconds, QLocale::c());
+    r.SecondsUsed = state.ElapsedSeconds;
+    r.HasItems = true;
+    r.Items.reserve(state.QuestionsArray.size());
+    for (const AnswerRecord& a : state.QuestionsArray)
+        r.Items.append({a.QuestionNo, a.Answer, a.Verdict});
+    return r;
+}
+
+QString AppendResultRow(StationState& state, const QByteArray& row, const QString& fallbackFolder) {
+    state.ResultTablePath.clear();
+    state.ResultTableError.clear();
+    QStringList folders;
+    if (!state.ResultLogPath.isEmpty()) {
+        folders.append(QFileInfo(state.ResultLogPath).absolutePath());
+    } else {
+        if (!state.ProgramFolder.isEmpty())
+            folders.append(state.ProgramFolder);
+        if (!fallbackFolder.isEmpty() && QDir().mkpath(fallbackFolder))
+            folders.append(NativePath(fallbackFolder));
+    }
+    if (folders.isEmpty())
+        state.ResultTableError = QStringLiteral("no folder to write %1 to").arg(QLatin1String(ResultTableFile));
+    for (const QString& folder : folders) {
+        const QString path = JoinPath(folder, QLatin1String(ResultTableFile));
+        if (AppendToFileLocked(path, ResultTableHeader(), row, &state.ResultTableError)) {
+            state.ResultTablePath = path;
+            return path;
+        }
+    }
+    return QString();
+}
+
+}  // namespace calvex

@@ -1,0 +1,27 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace calvex {
+
+struct ResultRecord;
+struct StationState;
+
+// The results table's file name; it lies beside the result logs.
+inline constexpr char ResultTableFile[] = "results.csv";
+
+// The results table row of the state's finished test: the examinee, the test
+// and its figures as the log has them, the time allowed and used, and every
+// drawn question with its answer and verdict. date and time are those the
+// log's name was made from; the log's file name comes from
+// state.ResultLogPath.
+ResultRecord MakeResultRecord(const StationState& state, const QDate& date, const QTime& time);
+
+// Appends row to the results table in the folder the log went to. When no log
+// was written, the program folder and then fallbackFolder are tried, as the
+// log tried them. Records the table's path, or "" and the reason, in state.
+// Returns the path or "".
+QString AppendResultRow(StationState& state, const QByteArray& row, const QString& fallbackFolder);
+
+}  // namespace calvex
