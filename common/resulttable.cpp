@@ -55,7 +55,9 @@ bool formulaStart(const QString& text) {
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r' || c == '\'';
 }
 
-QString csvField(const QString& value) {
+}  // namespace
+
+QString CsvField(const QString& value) {
     QString v = value;
     // A row is one line, whatever a value holds.
     v.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -69,6 +71,8 @@ QString csvField(const QString& value) {
     }
     return v;
 }
+
+namespace {
 
 QString unprotect(const QString& field) {
     return field.startsWith(QLatin1Char('\'')) ? field.mid(1) : field;
@@ -240,7 +244,7 @@ QByteArray FormatResultRow(const ResultRecord& r) {
     for (int i = 0; i < ColumnCount; ++i) {
         if (i)
             line += QLatin1Char(',');
-        line += csvField(f[i]);
+        line += CsvField(f[i]);
     }
     return line.toUtf8() + "\r\n";
 }

@@ -66,6 +66,10 @@ QByteArray ResultTableHeader();
 // leading "'", as does one that starts with "'" itself; the reader drops it.
 QByteArray FormatResultRow(const ResultRecord& record);
 
+// One field as the table writes it: on one line, quoted when it holds a
+// comma or a quote, and kept from being read as a formula.
+QString CsvField(const QString& value);
+
 // The questions field: "7:1,3:+ 2:4:- 9::0" (number, answer, verdict).
 QString FormatResultItems(const QVector<ResultItem>& items);
 bool ParseResultItems(const QString& text, QVector<ResultItem>* items);

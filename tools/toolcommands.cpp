@@ -1,9 +1,12 @@
 #include "toolcommands.h"
 
+#include "classresults.h"
 #include "imginfo.h"
 #include "ini.h"
 #include "password.h"
 #include "paths.h"
+#include "resultreport.h"
+#include "savefile.h"
 #include "secretinput.h"
 #include "testformat.h"
 
@@ -24,7 +27,8 @@ const char* const UsageText =
     "usage: calvextool ini FILE SECTION KEY [--default TEXT] [--size N]\n"
     "       calvextool show FILE [--json]\n"
     "       calvextool imginfo FILE...\n"
-    "       calvextool hash-password [--iterations N]\n";
+    "       calvextool hash-password [--iterations N]\n"
+    "       calvextool results PATH... [--csv | --html FILE] [--items]\n";
 
 int fail(QTextStream& err, const QString& message) {
     err << "calvextool: " << message << '\n';
@@ -287,6 +291,58 @@ int runHashPassword(const QStringList& args, QTextStream& out, QTextStream& err,
     return 0;
 }
 
+// ---- results ------------------------------------------------------------------
+
+int runResults(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList paths;
+    bool csv = false;
+    bool items = false;
+    QString html;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--csv")) {
+            csv = true;
+        } else if (a == QLatin1String("--items")) {
+            items = true;
+        } else if (a == QLatin1String("--html")) {
+            if (i + 1 >= args.size())
+                return fail(err, QStringLiteral("--html needs a FILE"));
+            html = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return fail(err, QStringLiteral("unknown option %1").arg(a));
+        } else {
+            paths.append(a);
+        }
+    }
+    if (paths.isEmpty())
+        return fail(err, QStringLiteral("results needs at least one PATH"));
+    if (csv && !html.isEmpty())
+        return fail(err, QStringLiteral("--csv and --html cannot be used together"));
+
+    const ClassResults results = CollectResults(paths);
+    int status = 0;
+    for (const QString& problem : results.Problems)
+        status = fail(err, problem);
+    if (results.Tests.isEmpty())
+        return fail(err, QStringLiteral("no finished tests found"));
+    if (items && results.FromLogsOnly == results.Tests.size()) {
+        err << "calvextool: --items needs results tables (results.csv): only result logs were found\n";
+        err.flush();
+    }
+
+    if (!html.isEmpty()) {
+        QString error;
+        if (!WriteFileAtomically(html, ClassReportHtml(results, items).toUtf8(), &error))
+            return fail(err, error);
+        out << html << ": " << results.Tests.size() << " finished test(s)\n";
+    } else if (csv) {
+        out << ClassReportCsv(results, items);
+    } else {
+        out << ClassReportText(results, items);
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunTool(const QStringList& args, QTextStream& out, QTextStream& err,
@@ -308,6 +364,8 @@ int RunTool(const QStringList& args, QTextStream& out, QTextStream& err,
     else if (command == QLatin1String("hash-password"))
         status = runHashPassword(rest, out, err, readSecret ? readSecret : ReadSecretLine,
                                  readSecret ? repeatSecret : InputIsTerminal());
+    else if (command == QLatin1String("results"))
+        status = runResults(rest, out, err);
     else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
              command == QLatin1String("help")) {
         out << UsageText;

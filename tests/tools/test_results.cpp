@@ -1,0 +1,389 @@
+// calvextool results: the class table, the totals and the item figures of a
+// small lab folder whose figures are worked out by hand below.
+#include "classresults.h"
+#include "resultlog.h"
+#include "resultreport.h"
+#include "results.h"
+#include "resulttable.h"
+#include "state.h"
+#include "testfolder.h"
+#include "toolcommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace calvex;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun tool(const QStringList& args) {
+    ToolRun r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.status = RunTool(args, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+// A finished test as the station records it: the row it appends, and the
+// log (made by the station's own routines) whose name the row carries.
+ResultRecord taken(const char* name, QDate date, QTime time, const char* test, const char* code,
+                   int pass, const QVector<ResultItem>& items) {
+    int correct = 0, wrong = 0;
+    for (const ResultItem& i : items) {
+        correct += i.Verdict > 0;
+        wrong += i.Verdict < 0;
+    }
+    const Figures f = ComputeFigures(int(items.size()), correct, wrong, pass);
+    ResultRecord r;
+    r.Date = date;
+    r.Time = time;
+    r.LogFile = ResultFileStem(u(name), date, time) + ".log";
+    r.Name = u(name);
+    r.UserCode = "U-" + u(name).left(1);
+    r.Female = false;
+    r.TestName = u(test);
+    r.TestCode = u(code);
+    r.PassingScore = pass;
+    r.QuestionNumber = f.QuestionNumber;
+    r.Answered = f.Answered;
+    r.AnsweredP = f.AnsweredP;
+    r.NotAnswered = f.NotAnswered;
+    r.NotAnsweredP = f.NotAnsweredP;
+    r.Wrong = f.Wrong;
+    r.WrongP = f.WrongP;
+    r.Correct = f.Correct;
+    r.CorrectP = f.CorrectP;
+    r.Passed = f.Passed;
+    r.MinutesAllowed = "15";
+    r.SecondsUsed = 300 + 61 * int(items.size());
+    r.HasItems = true;
+    r.Items = items;
+    return r;
+}
+
+QByteArray logOf(const ResultRecord& r) {
+    Examinee e;
+    e.Name = r.Name;
+    e.UserCode = r.UserCode;
+    TestInfo t;
+    t.TestName = r.TestName;
+    t.TestCode = r.TestCode;
+    t.PassPercent = qint16(r.PassingScore);
+    return LogFileBytes(BuildLogText(e, t, ComputeFigures(r.QuestionNumber, r.Correct, r.Answered - r.Correct, r.PassingScore),
+                                     r.Date));
+}
+
+QByteArray tableOf(const QVector<ResultRecord>& rows) {
+    QByteArray bytes = ResultTableHeader();
+    for (const ResultRecord& r : rows)
+        bytes += FormatResultRow(r);
+    return bytes;
+}
+
+constexpr int R = 1, W = -1, N = 0;
+
+// Istorija, pass mark 50, four questions asked of six from the file:
+//   Ana    Q1+ Q2+ Q3+ Q5+   4/4 100%
+//   Bora   Q1+ Q4- Q2+ Q5+   3/4  75%
+//   Ceca   Q1+ Q4- Q5+ Q6.   2/4  50%
+//   Dejan  Q1- Q3+ Q2+ Q5-   2/4  50%
+//   Ema    Q1- Q2- Q4+ Q3.   1/4  25%
+//   Filip  Q1- Q5- Q4. Q2+   1/4  25%
+// and Goran, 3 of 4, known from his log alone. Hemija: Hana 4/5, Ivan 2/5.
+struct Lab {
+    TestFolder dir;
+    QVector<ResultRecord> all;
+
+    Lab() {
+        const QDate may10(2024, 5, 10);
+        const auto ist = [&](const char* name, int minute, QVector<ResultItem> items) {
+            return taken(name, may10, QTime(10, minute, 5), "Istorija", "IST-1", 50, items);
+        };
+        const ResultRecord ana = ist("Ana", 0, {{1, "2", R}, {2, "1", R}, {3, "1,3", R}, {5, "4", R}});
+        const ResultRecord bora = ist("Bora", 1, {{1, "2", R}, {4, "3", W}, {2, "1", R}, {5, "4", R}});
+        const ResultRecord ceca = ist("Ceca", 2, {{1, "2", R}, {4, "2", W}, {5, "4", R}, {6, "", N}});
+        const ResultRecord dejan = ist("Dejan", 3, {{1, "3", W}, {3, "1,3", R}, {2, "1", R}, {5, "1", W}});
+        const ResultRecord ema = ist("Ema", 4, {{1, "1", W}, {2, "2", W}, {4, "1", R}, {3, "", N}});
+        const ResultRecord filip = ist("Filip", 5, {{1, "4", W}, {5, "2", W}, {4, "", N}, {2, "1", R}});
+        ResultRecord goran = taken("Goran", QDate(2024, 5, 9), QTime(12, 0, 0), "Istorija", "IST-1", 50,
+                                   {{1, "2", R}, {2, "1", R}, {3, "2", W}, {5, "4", R}});
+        const QDate may11(2024, 5, 11);
+        const ResultRecord hana = taken("Hana", may11, QTime(9, 30, 0), "Hemija", "HEM", 60,
+                                        {{1, "1", R}, {2, "1", R}, {3, "1", R}, {4, "1", R}, {5, "2", W}});
+        const ResultRecord ivan = taken("Ivan", may11, QTime(9, 10, 0), "Hemija", "HEM", 60,
+                                        {{1, "1", R}, {3, "2", W}, {2, "1", R}, {5, "", N}, {4, "", N}});
+
+        // Station A keeps its logs and table in the lab folder, station B in
+        // a folder of its own; someone copied A's table into a backup.
+        for (const ResultRecord* r : {&ana, &bora, &ceca, static_cast<const ResultRecord*>(&goran)})
+            dir.write("lab/" + r->LogFile, logOf(*r));
+        dir.write("lab/results.csv", tableOf({ana, bora, ceca}));
+        dir.write("lab/backup/results.csv", tableOf({ana, bora, ceca}));
+        for (const ResultRecord* r : {&dejan, &ema, &filip, &hana, &ivan})
+            dir.write("lab/pc2/" + r->LogFile, logOf(*r));
+        dir.write("lab/pc2/results.csv", tableOf({dejan, ema, filip, hana, ivan}));
+        dir.write("lab/notes.txt", "not ours");
+        dir.write("lab/other.csv", "a,b\r\n1,2\r\n");
+        dir.write("lab/old.log", "[Personal]\r\nName=x\r\n");
+
+        goran.HasItems = false;  // what a log can tell
+        goran.Items.clear();
+        all = {hana, ivan, filip, ema, dejan, ceca, bora, ana, goran};
+    }
+    QString path() const { return dir.filePath("lab"); }
+};
+
+TEST(Results, EachFinishedTestOnceNewestFirst) {
+    Lab lab;
+    const ClassResults results = CollectResults({lab.path()});
+    EXPECT_TRUE(results.Problems.isEmpty()) << results.Problems.join('\n').toStdString();
+    EXPECT_EQ(results.FromLogsOnly, 1);
+    ASSERT_EQ(results.Tests.size(), lab.all.size());
+    for (qsizetype i = 0; i < lab.all.size(); ++i) {
+        const ResultRecord& got = results.Tests.at(i);
+        const ResultRecord& want = lab.all.at(i);
+        SCOPED_TRACE(want.Name.toStdString());
+        if (want.HasItems) {
+            EXPECT_EQ(got, want);
+        } else {
+            // From the log: the figures, the name, the time from the log's name.
+            EXPECT_EQ(got.Name, want.Name);
+            EXPECT_EQ(got.UserCode, want.UserCode);
+            EXPECT_EQ(got.TestName, want.TestName);
+            EXPECT_EQ(got.TestCode, want.TestCode);
+            EXPECT_EQ(got.Date, want.Date);
+            EXPECT_EQ(got.Time, want.Time);
+            EXPECT_EQ(got.LogFile, want.LogFile);
+            EXPECT_EQ(got.CorrectP, 75);
+            EXPECT_EQ(got.Correct, 3);
+            EXPECT_EQ(got.QuestionNumber, 4);
+            EXPECT_EQ(got.PassingScore, 50);
+            EXPECT_TRUE(got.Passed);
+            EXPECT_FALSE(got.HasItems);
+            EXPECT_EQ(got.SecondsUsed, -1);
+        }
+    }
+
+    // Logs alone, named one by one, give the same tests and figures.
+    const ClassResults logsOnly =
+        CollectResults({lab.dir.filePath("lab/" + lab.all.at(7).LogFile), lab.dir.filePath("lab/pc2")});
+    EXPECT_EQ(logsOnly.Tests.size(), 6);  // Ana, and station B's five rows
+}
+
+TEST(Results, TotalsAndItemFiguresWorkedByHand) {
+    Lab lab;
+    const ClassResults results = CollectResults({lab.path()});
+    const QVector<TestTotals> totals = ComputeTotals(results.Tests);
+    ASSERT_EQ(totals.size(), 2);
+    // Hemija: 80 and 40 against a pass mark of 60.
+    EXPECT_EQ(totals[0].TestName, "Hemija");
+    EXPECT_EQ(totals[0].Count, 2);
+    EXPECT_EQ(totals[0].Passed, 1);
+    EXPECT_DOUBLE_EQ(totals[0].Mean, 60.0);
+    EXPECT_DOUBLE_EQ(totals[0].Median, 60.0);
+    // Istorija: 100 75 50 50 25 25 and Goran's 75; 50 passes.
+    EXPECT_EQ(totals[1].TestName, "Istorija");
+    EXPECT_EQ(totals[1].Count, 7);
+    EXPECT_EQ(totals[1].Passed, 5);
+    EXPECT_DOUBLE_EQ(totals[1].Mean, 400.0 / 7);
+    EXPECT_DOUBLE_EQ(totals[1].Median, 50.0);
+
+    const QVector<TestItems> items = ComputeItems(results.Tests);
+    ASSERT_EQ(items.size(), 2);
+    const TestItems& ist = items[1];
+    EXPECT_EQ(ist.Examinees, 6);
+    EXPECT_EQ(ist.WithoutItems, 1);
+    EXPECT_EQ(ist.ThirdSize, 2);  // top: Ana, Bora; bottom: Ema, Filip
+    const struct {
+        int question, drawn, answered, right;
+        std::optional<double> discrimination;
+    } expected[] = {
+        {1, 6, 6, 3, 1.0},    // top 2 of 2, bottom 0 of 2
+        {2, 5, 5, 4, 0.5},    // top 2 of 2, bottom 1 of 2 (Filip)
+        {3, 3, 2, 2, 1.0},    // top 1 of 1 (Ana), bottom 0 of 1 (Ema, unanswered)
+        {4, 4, 3, 1, -0.5},   // top 0 of 1 (Bora), bottom 1 of 2 (Ema right, Filip unanswered)
+        {5, 5, 5, 3, 1.0},    // top 2 of 2, bottom 0 of 1 (Filip)
+        {6, 1, 0, 0, std::nullopt},  // only Ceca, in the middle third
+    };
+    ASSERT_EQ(ist.Items.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].question);
+        EXPECT_EQ(ist.Items[i].QuestionNo, expected[i].question);
+        EXPECT_EQ(ist.Items[i].Drawn, expected[i].drawn);
+        EXPECT_EQ(ist.Items[i].Answered, expected[i].answered);
+        EXPECT_EQ(ist.Items[i].Right, expected[i].right);
+        ASSERT_EQ(ist.Items[i].Discrimination.has_value(), expected[i].discrimination.has_value());
+        if (expected[i].discrimination) {
+            EXPECT_DOUBLE_EQ(*ist.Items[i].Discrimination, *expected[i].discrimination);
+        }
+    }
+    // Two examinees make no thirds.
+    EXPECT_EQ(items[0].ThirdSize, 0);
+    for (const ItemFigures& f : items[0].Items)
+        EXPECT_FALSE(f.Discrimination.has_value());
+}
+
+TEST(Results, ClassTableAsPrinted) {
+    Lab lab;
+    const ToolRun r = tool({"results", lab.path(), "--items"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(r.out, u(R"(Finished tests: 9 (1 known from their result log only)
+
+Date        Time      Name   User code  Test              Correct  Score  Result  Minutes
+2024-05-11  09:30:00  Hana   U-H        Hemija (HEM)          4/5    80%  passed       10
+2024-05-11  09:10:00  Ivan   U-I        Hemija (HEM)          2/5    40%  failed       10
+2024-05-10  10:05:05  Filip  U-F        Istorija (IST-1)      1/4    25%  failed        9
+2024-05-10  10:04:05  Ema    U-E        Istorija (IST-1)      1/4    25%  failed        9
+2024-05-10  10:03:05  Dejan  U-D        Istorija (IST-1)      2/4    50%  passed        9
+2024-05-10  10:02:05  Ceca   U-C        Istorija (IST-1)      2/4    50%  passed        9
+2024-05-10  10:01:05  Bora   U-B        Istorija (IST-1)      3/4    75%  passed        9
+2024-05-10  10:00:05  Ana    U-A        Istorija (IST-1)      4/4   100%  passed        9
+2024-05-09  12:00:00  Goran  U-G        Istorija (IST-1)      3/4    75%  passed
+
+Test              Tests  Passed  Mean %  Median %
+Hemija (HEM)          2       1    60.0      60.0
+Istorija (IST-1)      7       5    57.1      50.0
+
+Hemija (HEM): 2 finished test(s) with their questions, too few for thirds
+Question  Drawn  Answered  Right  Discrimination
+Q1            2         2      2             n/a
+Q2            2         2      2             n/a
+Q3            2         2      1             n/a
+Q4            2         1      1             n/a
+Q5            2         1      0             n/a
+
+Istorija (IST-1): 6 finished test(s) with their questions, top and bottom third 2 each; 1 more known from a result log only, not counted
+Question  Drawn  Answered  Right  Discrimination
+Q1            6         6      3           +1.00
+Q2            5         5      4           +0.50
+Q3            3         2      2           +1.00
+Q4            4         3      1           -0.50
+Q5            5         5      3           +1.00
+Q6            1         0      0             n/a
+)"));
+
+    // Without --items the item tables stay out.
+    const ToolRun plain = tool({"results", lab.path()});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_TRUE(r.out.startsWith(plain.out));
+    EXPECT_FALSE(plain.out.contains("Discrimination"));
+}
+
+TEST(Results, CsvHoldsTheSameTables) {
+    Lab lab;
+    const ToolRun r = tool({"results", lab.path(), "--items", "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList tables = r.out.split("\r\n\r\n");
+    ASSERT_EQ(tables.size(), 3);
+    const QStringList tests = tables[0].split("\r\n");
+    ASSERT_EQ(tests.size(), 10);
+    EXPECT_EQ(tests[0], "Date,Time,Name,UserCode,TestName,TestCode,QuestionNumber,Correct,CorrectP,"
+                        "PassingScore,Result,MinutesUsed,LogFile");
+    EXPECT_EQ(tests[1], "2024-05-11,09:30:00,Hana,U-H,Hemija,HEM,5,4,80,60,1,10,Hana 051124 093000.log");
+    EXPECT_EQ(tests[9], "2024-05-09,12:00:00,Goran,U-G,Istorija,IST-1,4,3,75,50,1,,Goran 050924 120000.log");
+    EXPECT_EQ(tables[1], "TestName,TestCode,Tests,Passed,Mean,Median\r\n"
+                         "Hemija,HEM,2,1,60.0,60.0\r\n"
+                         "Istorija,IST-1,7,5,57.1,50.0");
+    const QStringList items = tables[2].split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_EQ(items[1], "Hemija,HEM,1,2,2,2,");
+    EXPECT_EQ(items[9], "Istorija,IST-1,4,4,3,1,-0.50");  // a number, not a protected text
+}
+
+TEST(Results, HtmlPageStandsAloneAndEscapesWhatItShows) {
+    Lab lab;
+    ResultRecord odd = taken("<b>Zoran & Co</b>", QDate(2024, 5, 8), QTime(8, 0, 0), "Istorija \"<i>\"",
+                             "IST-1", 50, {{1, "1", R}});
+    odd.LogFile = "zoran.log";  // stands in for a name the station would make safe
+    lab.dir.write("lab/zoran.log", logOf(odd));
+    const QString page = lab.dir.filePath("out/class.html");
+    QDir().mkpath(lab.dir.filePath("out"));
+    const ToolRun r = tool({"results", lab.path(), "--items", "--html", page});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, page + ": 10 finished test(s)\n");
+
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(html.endsWith("</html>\n"));
+    for (const char* outside : {"<script", "src=", "href", "url(", "@import", "http", "<link", "<iframe", "<object"})
+        EXPECT_FALSE(html.contains(outside, Qt::CaseInsensitive)) << outside;
+    EXPECT_EQ(html.count("<svg class=\"histogram\""), 3);  // one per test
+    EXPECT_EQ(html.count("<svg"), 3 + 11 + 5);  // and bars: a right rate per question, a discrimination where known
+    EXPECT_TRUE(html.contains("&lt;b&gt;Zoran &amp; Co&lt;/b&gt;"));
+    EXPECT_TRUE(html.contains("Istorija &quot;&lt;i&gt;&quot; (IST-1)"));
+    EXPECT_FALSE(html.contains("<b>Zoran"));
+    EXPECT_FALSE(html.contains("<i>"));
+    EXPECT_TRUE(html.contains(u("<td>Ana</td>")));
+    EXPECT_TRUE(html.contains("<td class=\"n\">-0.50</td>"));
+
+    // Nothing written where the page cannot go.
+    const ToolRun bad = tool({"results", lab.path(), "--html", lab.dir.filePath("no/such/dir/p.html")});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.count('\n'), 1) << bad.err.toStdString();
+    EXPECT_TRUE(bad.out.isEmpty());
+}
+
+TEST(Results, ScoreBands) {
+    EXPECT_EQ(ScoreHistogram({0, 9, 10, 19, 55, 89, 90, 99, 100}),
+              (QVector<int>{2, 2, 0, 0, 0, 1, 0, 0, 1, 3}));
+}
+
+TEST(Results, ItemsFromLogsAloneSaySoAndTheTableStillShows) {
+    Lab lab;
+    const ToolRun r = tool({"results", lab.dir.filePath("lab/" + lab.all.at(7).LogFile),
+                            lab.dir.filePath("lab/" + lab.all.at(8).LogFile), "--items"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "calvextool: --items needs results tables (results.csv): only result logs were found\n");
+    EXPECT_TRUE(r.out.startsWith("Finished tests: 2 (2 known from their result log only)\n"));
+    EXPECT_TRUE(r.out.endsWith("Item figures need results tables (results.csv): only result logs were found.\n"))
+        << r.out.toStdString();
+}
+
+TEST(Results, BadInput) {
+    Lab lab;
+    TestFolder empty;
+    const QString notOurs = lab.dir.filePath("lab/notes.txt");
+    const QString missing = lab.dir.filePath("none");
+    const struct {
+        QStringList args;
+        const char* err;  // part of the message
+        bool output;      // the class table is still printed
+    } cases[] = {
+        {{"results"}, "at least one PATH", false},
+        {{"results", lab.path(), "--csv", "--html", "x.html"}, "cannot be used together", false},
+        {{"results", lab.path(), "--html"}, "--html needs a FILE", false},
+        {{"results", lab.path(), "--sort"}, "unknown option --sort", false},
+        {{"results", missing}, "no such file or folder", false},
+        {{"results", notOurs}, "not a result log or results table", false},
+        {{"results", empty.path()}, "no finished tests found", false},
+        {{"results", lab.path(), missing}, "no such file or folder", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun r = tool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.startsWith("calvextool: "));
+        EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+        EXPECT_EQ(!r.out.isEmpty(), c.output);
+    }
+}
+
+}  // namespace
+
