@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QSet>
 #include <QMap>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -35,6 +34,41 @@ std::optional<int> wholeNumber(QString text) {
     return v;
 }
 
+// Two-digit groups of text from position at; -1 when one is no number.
+int twoDigits(const QString& text, qsizetype at) {
+    const char16_t a = text.at(at).unicode(), b = text.at(at + 1).unicode();
+    if (a < '0' || a > '9' || b < '0' || b > '9')
+        return -1;
+    return (a - '0') * 10 + (b - '0');
+}
+
+// The log's "Date" value, mm-dd-yyyy.
+QDate logDate(const QString& text) {
+    if (text.size() != 10 || text.at(2) != QLatin1Char('-') || text.at(5) != QLatin1Char('-'))
+        return QDate();
+    const int century = twoDigits(text, 6), year = twoDigits(text, 8);
+    if (century < 0 || year < 0)
+        return QDate();
+    return QDate(century * 100 + year, twoDigits(text, 0), twoDigits(text, 3));
+}
+
+// The date and time a log's name ends in: "... mmddyy hhmmss.log".
+void nameStamp(const QString& fileName, QDate* date, QTime* time) {
+    constexpr int Stamp = 13 + 4;  // "mmddyy hhmmss" and ".log"
+    if (fileName.size() < Stamp || fileName.at(fileName.size() - Stamp + 6) != QLatin1Char(' ') ||
+        !fileName.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
+        return;
+    const qsizetype at = fileName.size() - Stamp;
+    int v[6];
+    for (int i = 0; i < 6; ++i) {
+        v[i] = twoDigits(fileName, at + (i < 3 ? 2 * i : 2 * i + 1));
+        if (v[i] < 0)
+            return;
+    }
+    *date = QDate(2000 + v[2], v[0], v[1]);
+    *time = QTime(v[3], v[4], v[5]);
+}
+
 bool newerFirst(const ResultRecord& a, const ResultRecord& b) {
     if (a.Date != b.Date)
         return a.Date > b.Date;
@@ -53,23 +87,21 @@ struct Collector {
     ClassResults result;
 
     // named: the file was asked for by name, so not being ours is a problem.
-    void consider(const QFileInfo& info, bool named) {
-        const QString path = info.filePath();
-        const QString suffix = info.suffix().toLower();
-        const bool asLog = suffix == QLatin1String("log");
-        const bool asTable = suffix == QLatin1String("csv");
+    void consider(const QString& path, const QString& fileName, bool named) {
+        const bool asLog = fileName.endsWith(QLatin1String(".log"), Qt::CaseInsensitive);
+        const bool asTable = fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
         if (!named && !asLog && !asTable)
             return;
-        const qint64 limit = asLog ? MaxLogBytes : MaxTableBytes;
-        if (info.size() > limit) {
-            if (named || asTable)
-                result.Problems.append(QStringLiteral("%1: too large for a result log or results table").arg(path));
-            return;
-        }
         QByteArray bytes;
         FileIdentity id;
-        if (!ReadFileBytes(QFile::encodeName(path), &bytes, &id)) {
-            result.Problems.append(QStringLiteral("%1: cannot read").arg(path));
+        const QByteArray encoded = QFile::encodeName(path);
+        const qint64 limit = asLog ? MaxLogBytes : MaxTableBytes;
+        if (!ReadFileBytes(encoded, &bytes, &id, limit)) {
+            const FileIdentity seen = StatFile(encoded);
+            if (!seen.exists || seen.size <= limit)
+                result.Problems.append(path + QStringLiteral(": cannot read"));
+            else if (named || asTable)
+                result.Problems.append(path + QStringLiteral(": too large for a result log or results table"));
             return;
         }
         if (!asLog) {
@@ -85,13 +117,13 @@ struct Collector {
         }
         if (!asTable && bytes.size() <= MaxLogBytes) {
             ResultRecord log;
-            if (ReadResultLog(bytes, info.fileName(), &log)) {
-                logs.append(log);
+            if (ReadResultLog(bytes, fileName, &log)) {
+                logs.append(std::move(log));
                 return;
             }
         }
         if (named)
-            result.Problems.append(QStringLiteral("%1: not a result log or results table").arg(path));
+            result.Problems.append(path + QStringLiteral(": not a result log or results table"));
     }
 };
 
@@ -120,15 +152,11 @@ bool ReadResultLog(const QByteArray& bytes, const QString& fileName, ResultRecor
     };
 
     ResultRecord r;
-    static const QRegularExpression stamp(QStringLiteral("(\\d\\d)(\\d\\d)(\\d\\d) (\\d\\d)(\\d\\d)(\\d\\d)\\.log$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = stamp.match(fileName);
-    r.Date = QDate::fromString(text(test, "Date"), QStringLiteral("MM-dd-yyyy"));
-    if (m.hasMatch()) {
-        r.Time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (!r.Date.isValid())
-            r.Date = QDate(2000 + m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-    }
+    r.Date = logDate(text(test, "Date"));
+    QDate nameDate;
+    nameStamp(fileName, &nameDate, &r.Time);
+    if (!r.Date.isValid())
+        r.Date = nameDate;
     const auto questions = number("QuestionNumber");
     const auto correct = number("Correct");
     const auto correctP = number("CorrectP");
@@ -165,16 +193,16 @@ ClassResults CollectResults(const QStringList& paths) {
     for (const QString& path : paths) {
         const QFileInfo info(ResolvePath(path));
         if (!info.exists()) {
-            c.result.Problems.append(QStringLiteral("%1: no such file or folder").arg(path));
+            c.result.Problems.append(path + QStringLiteral(": no such file or folder"));
         } else if (info.isDir()) {
             QDirIterator it(info.filePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                             QDirIterator::Subdirectories);
             while (it.hasNext()) {
-                it.next();
-                c.consider(it.fileInfo(), false);
+                const QString file = it.next();
+                c.consider(file, it.fileName(), false);
             }
         } else {
-            c.consider(info, true);
+            c.consider(info.filePath(), info.fileName(), true);
         }
     }
 
@@ -184,18 +212,19 @@ ClassResults CollectResults(const QStringList& paths) {
         return r.LogFile.isEmpty() ? QString::fromUtf8(FormatResultRow(r)) : QLatin1Char('/') + r.LogFile;
     };
     QSet<QString> seen;
-    for (const ResultRecord& r : std::as_const(c.rows)) {
+    c.result.Tests.reserve(c.rows.size() + c.logs.size());
+    for (ResultRecord& r : c.rows) {
         const QString key = keyOf(r);
         if (!seen.contains(key)) {
             seen.insert(key);
-            c.result.Tests.append(r);
+            c.result.Tests.append(std::move(r));
         }
     }
-    for (const ResultRecord& r : std::as_const(c.logs)) {
+    for (ResultRecord& r : c.logs) {
         const QString key = keyOf(r);
         if (!seen.contains(key)) {
             seen.insert(key);
-            c.result.Tests.append(r);
+            c.result.Tests.append(std::move(r));
             ++c.result.FromLogsOnly;
         }
     }
