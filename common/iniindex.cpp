@@ -341,4 +341,9 @@ const IniIndex::Entry* IniIndex::find(const std::string& foldedSection, const QS
     return table ? table->findFolded(foldedKey) : nullptr;
 }
 
+bool IniIndex::hasSection(const std::string& foldedSection) const {
+    const qsizetype length = qsizetype(foldedSection.size());
+    return lookup(foldedSection.data(), length, hashBytes(foldedSection.data(), length)) >= 0;
+}
+
 }  // namespace calvex

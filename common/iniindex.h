@@ -51,6 +51,8 @@ public:
     // nullptr when the section or the key is missing. The section stays
     // parsed with the index, so the entry lives as long as the index.
     const Entry* find(const std::string& foldedSection, const QString& foldedKey);
+    // Whether a section of that name exists, with or without entries.
+    bool hasSection(const std::string& foldedSection) const;
 
     // The entries of a section, nullptr when it is missing. With keep, the
     // parse stays with the index for later look-ups; without, a section not

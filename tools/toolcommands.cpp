@@ -8,8 +8,10 @@
 #include "resultreport.h"
 #include "savefile.h"
 #include "secretinput.h"
+#include "testcheck.h"
 #include "testformat.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -28,7 +30,8 @@ const char* const UsageText =
     "       calvextool show FILE [--json]\n"
     "       calvextool imginfo FILE...\n"
     "       calvextool hash-password [--iterations N]\n"
-    "       calvextool results PATH... [--csv | --html FILE] [--items]\n";
+    "       calvextool results PATH... [--csv | --html FILE] [--items]\n"
+    "       calvextool check FILE|FOLDER...\n";
 
 int fail(QTextStream& err, const QString& message) {
     err << "calvextool: " << message << '\n';
@@ -343,6 +346,54 @@ int runResults(const QStringList& args, QTextStream& out, QTextStream& err) {
     return status;
 }
 
+// ---- check --------------------------------------------------------------------
+
+// Exit status: 0 clean or warnings only, 1 errors, 2 a file could not be read.
+int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.isEmpty())
+        return fail(err, QStringLiteral("check needs at least one FILE or FOLDER"));
+    for (const QString& a : args) {
+        if (a.startsWith(QLatin1String("--")))
+            return fail(err, QStringLiteral("unknown option %1").arg(a));
+    }
+    QStringList files;
+    bool unreadableFile = false;
+    for (const QString& a : args) {
+        const QFileInfo info(ResolvePath(a));
+        if (!info.isDir()) {
+            files.append(a);
+            continue;
+        }
+        QStringList found;
+        QDirIterator it(info.filePath(), {QStringLiteral("*.tst")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        if (found.isEmpty()) {
+            fail(err, a + QStringLiteral(": no test files (*.tst)"));
+            unreadableFile = true;
+        }
+        found.sort();
+        files += found;
+    }
+
+    int errors = 0, warnings = 0;
+    for (const QString& file : std::as_const(files)) {
+        const CheckReport report = CheckTestFile(file);
+        if (!report.readable) {
+            fail(err, file + QStringLiteral(": ") + report.whyNot);
+            unreadableFile = true;
+            continue;
+        }
+        for (const CheckFinding& f : report.findings)
+            out << FindingLine(file, f) << '\n';
+        errors += report.errors();
+        warnings += report.warnings();
+    }
+    out << files.size() << " test file(s): " << errors << " error(s), " << warnings << " warning(s)\n";
+    return unreadableFile ? BadInput : errors > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int RunTool(const QStringList& args, QTextStream& out, QTextStream& err,
@@ -366,6 +417,8 @@ int RunTool(const QStringList& args, QTextStream& out, QTextStream& err,
                                  readSecret ? repeatSecret : InputIsTerminal());
     else if (command == QLatin1String("results"))
         status = runResults(rest, out, err);
+    else if (command == QLatin1String("check"))
+        status = runCheck(rest, out, err);
     else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
              command == QLatin1String("help")) {
         out << UsageText;
