@@ -3,14 +3,18 @@
 #include "classresults.h"
 #include "imginfo.h"
 #include "ini.h"
+#include "filestat.h"
 #include "password.h"
 #include "paths.h"
+#include "questionbank.h"
 #include "resultreport.h"
+#include "textutil.h"
 #include "savefile.h"
 #include "secretinput.h"
 #include "testcheck.h"
 #include "testformat.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +35,9 @@ const char* const UsageText =
     "       calvextool imginfo FILE...\n"
     "       calvextool hash-password [--iterations N]\n"
     "       calvextool results PATH... [--csv | --html FILE] [--items]\n"
-    "       calvextool check FILE|FOLDER...\n";
+    "       calvextool check FILE|FOLDER...\n"
+    "       calvextool import aiken|gift IN -o OUT.tst [--name NAME]\n"
+    "       calvextool export gift IN.tst [-o OUT]\n";
 
 int fail(QTextStream& err, const QString& message) {
     err << "calvextool: " << message << '\n';
@@ -394,6 +400,109 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     return unreadableFile ? BadInput : errors > 0 ? 1 : 0;
 }
 
+// ---- import and export ---------------------------------------------------------
+
+// A bank of a few thousand questions is a few megabytes.
+constexpr qint64 MaxBankBytes = 64ll * 1024 * 1024;
+
+int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList positional;
+    QString output, name;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("-o") || a == QLatin1String("--name")) {
+            if (i + 1 >= args.size())
+                return fail(err, QStringLiteral("%1 needs a value").arg(a));
+            (a == QLatin1String("-o") ? output : name) = args.at(++i);
+        } else if (a.startsWith(QLatin1String("-"))) {
+            return fail(err, QStringLiteral("unknown option %1").arg(a));
+        } else {
+            positional.append(a);
+        }
+    }
+    if (positional.size() != 2 || output.isEmpty())
+        return fail(err, QStringLiteral("import needs aiken or gift, IN and -o OUT.tst"));
+    const QString format = positional.at(0);
+    if (format != QLatin1String("aiken") && format != QLatin1String("gift"))
+        return fail(err, QStringLiteral("unknown format %1 (aiken or gift)").arg(format));
+    const QString input = positional.at(1);
+    const QString why = unreadable(input);
+    if (!why.isEmpty())
+        return fail(err, why);
+    QByteArray bytes;
+    FileIdentity id;
+    if (!ReadFileBytes(QFile::encodeName(ResolvePath(input)), &bytes, &id, MaxBankBytes))
+        return fail(err, input + QStringLiteral(": too large for a question bank"));
+
+    const QString text = DecodeBankText(bytes);
+    BankImport bank = format == QLatin1String("aiken") ? ReadAiken(text) : ReadGift(text);
+    for (const BankNote& note : bank.skipped)
+        out << input << ':' << note.line << ": skipped, " << note.reason << ": \"" << note.excerpt << "\"\n";
+    if (bank.questions.size() > MaxQuestions) {
+        out << input << ": only the first " << MaxQuestions << " questions fit a test; "
+            << bank.questions.size() - MaxQuestions << " left out\n";
+        bank.questions.resize(MaxQuestions);
+    }
+    if (bank.questions.isEmpty())
+        return fail(err, input + QStringLiteral(": no question could be imported; nothing written"));
+
+    TestDocument doc;
+    doc.TestName = name.isEmpty() ? CutExtension(ExtractFileName(input)) : name;
+    doc.Questions = bank.questions;
+    QString error;
+    if (!WriteTestFile(output, ComposeTestFile(doc, QDateTime::currentDateTime(), output), &error))
+        return fail(err, error);
+    out << output << ": " << bank.questions.size() << " question(s) imported, " << bank.skipped.size()
+        << " skipped\n";
+    return 0;
+}
+
+int runExport(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList positional;
+    QString output;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("-o")) {
+            if (i + 1 >= args.size())
+                return fail(err, QStringLiteral("-o needs a value"));
+            output = args.at(++i);
+        } else if (a.startsWith(QLatin1String("-"))) {
+            return fail(err, QStringLiteral("unknown option %1").arg(a));
+        } else {
+            positional.append(a);
+        }
+    }
+    if (positional.size() != 2)
+        return fail(err, QStringLiteral("export needs gift and IN.tst"));
+    if (positional.at(0) != QLatin1String("gift"))
+        return fail(err, QStringLiteral("unknown format %1 (gift)").arg(positional.at(0)));
+    const QString input = positional.at(1);
+    const QString why = unreadable(input);
+    if (!why.isEmpty())
+        return fail(err, why);
+    const QString general = QStringLiteral("General");
+    if (keyMissing(general, QStringLiteral("TestName"), input) &&
+        keyMissing(general, QStringLiteral("QuestionCount"), input))
+        return fail(err, input + QStringLiteral(": not a test (no TestName or QuestionCount in [General])"));
+    TestDocument doc;
+    QString error;
+    if (!ReadTestDocument(input, &doc, &error))
+        return fail(err, error);
+
+    QStringList notes;
+    const QString gift = WriteGift(doc, &notes);
+    for (const QString& note : notes)
+        err << input << ": " << note << '\n';
+    err.flush();
+    if (output.isEmpty()) {
+        out << gift;
+        return 0;
+    }
+    if (!WriteFileAtomically(output, gift.toUtf8(), &error))
+        return fail(err, error);
+    return 0;
+}
+
 }  // namespace
 
 int RunTool(const QStringList& args, QTextStream& out, QTextStream& err,
@@ -419,6 +528,10 @@ int RunTool(const QStringList& args, QTextStream& out, QTextStream& err,
         status = runResults(rest, out, err);
     else if (command == QLatin1String("check"))
         status = runCheck(rest, out, err);
+    else if (command == QLatin1String("import"))
+        status = runImport(rest, out, err);
+    else if (command == QLatin1String("export"))
+        status = runExport(rest, out, err);
     else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
              command == QLatin1String("help")) {
         out << UsageText;
