@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the station's shipped program folder content: the Serbian language
 file, the documented settings file, the demo tests with their pictures and
-the logo. Text files are code page 1250 with CR LF line ends, as the station
+the logo; and two question banks (Aiken, GIFT) to try calvextool import on. Text files are code page 1250 with CR LF line ends, as the station
 and the editor read them. Pictures are drawn with ImageMagick's convert.
 
 Run from anywhere: python3 content/make_content.py
@@ -250,6 +250,88 @@ def test_file(t):
     return base
 
 
+# ---- question banks to import -------------------------------------------------
+
+AIKEN = """Ko je napisao roman „Na Drini ćuprija“?
+A. Ivo Andrić
+B. Miloš Crnjanski
+C. Meša Selimović
+D. Branko Ćopić
+ANSWER: A
+
+Koje godine je počeo Prvi srpski ustanak?
+A. 1789.
+B. 1804.
+C. 1815.
+D. 1878.
+ANSWER: B
+
+Koja je najduža reka koja protiče kroz Srbiju?
+A) Sava
+B) Morava
+C) Dunav
+D) Drina
+ANSWER: C
+
+Koji pronalazač je rođen u Smiljanu?
+A. Mihajlo Pupin
+B. Nikola Tesla
+C. Milutin Milanković
+D. Đorđe Stanojević
+ANSWER: B
+
+Koliko strana sveta ima kompas?
+A. Dve
+B. Tri
+C. Četiri
+D. Šest
+ANSWER: C
+"""
+
+GIFT = r"""// Priroda i društvo - banka pitanja u formatu GIFT, za uvoz alatom calvextool.
+// Pitanje sa jednim tačnim odgovorom: "=" ispred tačnog, "~" ispred netačnih.
+// Pitanje sa više tačnih odgovora: "~%50%" ispred svakog tačnog (težine su pozitivne).
+// Pitanje tipa tačno/netačno ({T}) stanica ne postavlja, pa se pri uvozu preskače.
+
+$CATEGORY: Priroda i društvo
+
+::Planete::Koja je planeta najbliža Suncu? {
+    =Merkur
+    ~Venera #Venera je druga po redu.
+    ~Zemlja
+    ~Mars
+}
+
+::Sisari::Koje od navedenih životinja su sisari? {
+    ~%50%Delfin
+    ~%50%Slepi miš
+    ~%-100%Ajkula
+    ~%-100%Pingvin
+}
+
+Voda ključa na {=100 ~50 ~200} stepeni Celzijusa pri normalnom pritisku.
+
+Koji gasovi čine najveći deo vazduha? {
+    ~%50%Azot
+    ~%50%Kiseonik
+    ~%-100%Vodonik
+    ~%-100%Helijum
+}
+
+Razmera karte 1\:100 000 znači da 1 cm na karti iznosi {=1 km ~100 m ~10 km} u prirodi.
+
+::Tačno ili netačno::Mesec je zvezda. {F}
+"""
+
+
+def question_banks():
+    folder = os.path.join(HERE, "import")
+    os.makedirs(folder, exist_ok=True)
+    for name, text in (("istorija-aiken.txt", AIKEN), ("priroda.gift", GIFT)):
+        with open(os.path.join(folder, name), "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+
+
 # ---- pictures --------------------------------------------------------------
 
 def convert(out, *args):
@@ -322,5 +404,6 @@ if __name__ == "__main__":
     settings_file()
     for t in (GEOGRAPHY, MATHS, COMPUTERS):
         test_file(t)
+    question_banks()
     pictures()
     logo()

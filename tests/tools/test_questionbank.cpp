@@ -332,4 +332,25 @@ TEST(QuestionBank, BadInvocations) {
     EXPECT_FALSE(QFile::exists(dir.filePath("x.tst")));
 }
 
+TEST(QuestionBank, DemoBanksImportAndCheckWithoutErrors) {
+    TestFolder dir;
+    const QString demo = QStringLiteral(CALVEX_SOURCE_DIR "/content/import/");
+    const struct {
+        const char* format;
+        const char* file;
+        int imported, skipped;
+    } banks[] = {{"aiken", "istorija-aiken.txt", 5, 0}, {"gift", "priroda.gift", 5, 1}};
+    for (const auto& b : banks) {
+        SCOPED_TRACE(b.file);
+        const QString out = dir.filePath(QString::fromLatin1(b.file) + ".tst");
+        ToolRun r = tool({"import", b.format, demo + b.file, "-o", out});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral(": %1 question(s) imported, %2 skipped\n").arg(b.imported).arg(b.skipped)))
+            << r.out.toStdString();
+        r = tool({"check", out});
+        EXPECT_EQ(r.status, 0) << r.out.toStdString();
+        EXPECT_TRUE(r.out.endsWith(" 0 error(s), 2 warning(s)\n")) << r.out.toStdString();  // time and pass mark
+    }
+}
+
 }  // namespace
