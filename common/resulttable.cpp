@@ -185,8 +185,9 @@ QString FormatResultItems(const QVector<ResultItem>& items) {
     return parts.join(QLatin1Char(' '));
 }
 
-bool ParseResultItems(const QString& text, QVector<ResultItem>* items) {
-    items->clear();
+bool ParseResultItems(const QString& text, QVector<ResultItem>* out) {
+    out->clear();
+    QVector<ResultItem> parsed;  // nothing of a field that does not read
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         const qsizetype first = part.indexOf(QLatin1Char(':'));
@@ -197,6 +198,11 @@ bool ParseResultItems(const QString& text, QVector<ResultItem>* items) {
         if (!toNumber(part.left(first), &item.QuestionNo, 1))
             return false;
         item.Answer = part.mid(first + 1, last - first - 1);
+        // Answer numbers and commas, as the session stores them.
+        for (QChar c : std::as_const(item.Answer)) {
+            if (!c.isDigit() && c != QLatin1Char(','))
+                return false;
+        }
         const QString verdict = part.mid(last + 1);
         if (verdict == QLatin1String("+"))
             item.Verdict = 1;
@@ -206,8 +212,9 @@ bool ParseResultItems(const QString& text, QVector<ResultItem>* items) {
             item.Verdict = 0;
         else
             return false;
-        items->append(item);
+        parsed.append(item);
     }
+    *out = std::move(parsed);
     return true;
 }
 

@@ -162,13 +162,16 @@ TEST(ResultTable, QuestionsField) {
         {"0:2:+", false, {}},
         {"x:2:+", false, {}},
         {"1:2:?", false, {}},
+        {"1:2:+ 3:1:- 4", false, {}},  // nothing of a field that does not read
+        {"1:a:+", false, {}},
+        {"1:2\n3:+", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         QVector<ResultItem> items;
         EXPECT_EQ(ParseResultItems(u(c.text), &items), c.ok);
+        EXPECT_EQ(items, c.items);
         if (c.ok) {
-            EXPECT_EQ(items, c.items);
             EXPECT_EQ(FormatResultItems(items), u(c.text).simplified());
         }
     }

@@ -1,0 +1,62 @@
+// Results tables and result logs from a shared folder: nothing crashes, and
+// every row read writes back to a row that reads the same.
+#include "classresults.h"
+#include "resulttable.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace calvex;
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_resulttable: %s\n", what);
+        std::abort();
+    }
+}
+
+bool oneLine(const ResultRecord& r) {
+    for (const QString* s : {&r.LogFile, &r.Name, &r.Address, &r.Phone, &r.Email, &r.UserCode, &r.TestName,
+                             &r.TestCode, &r.MinutesAllowed}) {
+        if (s->contains(QLatin1Char('\n')) || s->contains(QLatin1Char('\r')))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QVector<ResultRecord> rows;
+    QString error;
+    int skipped = 0;
+    if (ParseResultTable(bytes, &rows, &error, &skipped)) {
+        check(error.isEmpty(), "a table with an error text");
+        for (const ResultRecord& row : rows) {
+            check(row.Date.isValid() && row.QuestionNumber >= 1, "a row without date or questions");
+            if (!oneLine(row))
+                continue;
+            QVector<ResultRecord> again;
+            check(ParseResultTable(ResultTableHeader() + FormatResultRow(row), &again), "a written row is no table");
+            check(again.size() == 1 && again.front() == row, "a written row reads back otherwise");
+        }
+    } else {
+        check(rows.isEmpty() && !error.isEmpty(), "no table, but rows or no reason");
+    }
+
+    ResultRecord log;
+    if (ReadResultLog(bytes, QStringLiteral("Ana 010224 230405.log"), &log))
+        check(log.QuestionNumber >= 1 && log.Date.isValid(), "a log without questions or date");
+    const QVector<TestItems> items = ComputeItems(rows);
+    for (const TestItems& t : items)
+        check(t.ThirdSize * 3 <= t.Examinees, "thirds larger than the class");
+    (void)ComputeTotals(rows);
+    return 0;
+}
