@@ -1,26 +1,28 @@
 #include "toolcommands.h"
 
 #include "classresults.h"
+#include "filestat.h"
 #include "imginfo.h"
 #include "ini.h"
-#include "filestat.h"
 #include "password.h"
 #include "paths.h"
 #include "questionbank.h"
 #include "resultreport.h"
-#include "textutil.h"
 #include "savefile.h"
 #include "secretinput.h"
 #include "testcheck.h"
 #include "testformat.h"
+#include "textutil.h"
 
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 namespace calvex {
 
@@ -73,32 +75,49 @@ bool keyMissing(const QString& section, const QString& key, const QString& file)
            GetPrivateProfileString(section, key, QString(), StationCapacity, file).isEmpty();
 }
 
+// The arguments of one command: the options it knows (those in valueOptions
+// take the next argument as their value) and the rest in order. Anything
+// else starting with "--" is refused. Returns "" or what is wrong.
+struct Arguments {
+    QStringList positional;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+};
+
+QString parseArguments(const QStringList& args, const QStringList& valueOptions,
+                       const QStringList& flagOptions, Arguments* parsed) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (valueOptions.contains(a)) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("%1 needs a value").arg(a);
+            parsed->values.insert(a, args.at(++i));
+        } else if (flagOptions.contains(a)) {
+            parsed->flags.insert(a);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option %1").arg(a);
+        } else {
+            parsed->positional.append(a);
+        }
+    }
+    return QString();
+}
+
 // ---- ini ----------------------------------------------------------------------
 
 int runIni(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QStringList positional;
-    QString defaultValue;
+    Arguments a;
+    const QString wrong = parseArguments(args, {QStringLiteral("--default"), QStringLiteral("--size")}, {}, &a);
+    if (!wrong.isEmpty())
+        return fail(err, wrong);
+    const QStringList& positional = a.positional;
+    const QString defaultValue = a.values.value(QStringLiteral("--default"));
     int capacity = StationCapacity;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("--default") || a == QLatin1String("--size")) {
-            if (i + 1 >= args.size())
-                return fail(err, QStringLiteral("%1 needs a value").arg(a));
-            const QString value = args.at(++i);
-            if (a == QLatin1String("--default")) {
-                defaultValue = value;
-            } else {
-                bool ok = false;
-                capacity = value.toInt(&ok);
-                if (!ok || capacity < 1 || capacity > MaxCapacity)
-                    return fail(err, QStringLiteral("--size must be a whole number from 1 to %1")
-                                         .arg(MaxCapacity));
-            }
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return fail(err, QStringLiteral("unknown option %1").arg(a));
-        } else {
-            positional.append(a);
-        }
+    if (a.values.contains(QStringLiteral("--size"))) {
+        bool ok = false;
+        capacity = a.values.value(QStringLiteral("--size")).toInt(&ok);
+        if (!ok || capacity < 1 || capacity > MaxCapacity)
+            return fail(err, QStringLiteral("--size must be a whole number from 1 to %1").arg(MaxCapacity));
     }
     if (positional.size() != 3)
         return fail(err, QStringLiteral("ini needs FILE SECTION KEY"));
@@ -213,16 +232,12 @@ void printJson(const std::optional<CatalogueValues>& listed, const CatalogueValu
 }
 
 int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QStringList positional;
-    bool json = false;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--json"))
-            json = true;
-        else if (a.startsWith(QLatin1String("--")))
-            return fail(err, QStringLiteral("unknown option %1").arg(a));
-        else
-            positional.append(a);
-    }
+    Arguments a;
+    const QString wrong = parseArguments(args, {}, {QStringLiteral("--json")}, &a);
+    if (!wrong.isEmpty())
+        return fail(err, wrong);
+    const QStringList& positional = a.positional;
+    const bool json = a.flags.contains(QStringLiteral("--json"));
     if (positional.size() != 1)
         return fail(err, QStringLiteral("show needs exactly one FILE"));
     const QString file = positional.at(0);
@@ -303,26 +318,17 @@ int runHashPassword(const QStringList& args, QTextStream& out, QTextStream& err,
 // ---- results ------------------------------------------------------------------
 
 int runResults(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QStringList paths;
-    bool csv = false;
-    bool items = false;
-    QString html;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("--csv")) {
-            csv = true;
-        } else if (a == QLatin1String("--items")) {
-            items = true;
-        } else if (a == QLatin1String("--html")) {
-            if (i + 1 >= args.size())
-                return fail(err, QStringLiteral("--html needs a FILE"));
-            html = args.at(++i);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return fail(err, QStringLiteral("unknown option %1").arg(a));
-        } else {
-            paths.append(a);
-        }
-    }
+    Arguments a;
+    const QString wrong = parseArguments(args, {QStringLiteral("--html")},
+                                         {QStringLiteral("--csv"), QStringLiteral("--items")}, &a);
+    if (!wrong.isEmpty())
+        return fail(err, wrong);
+    const QStringList& paths = a.positional;
+    const bool csv = a.flags.contains(QStringLiteral("--csv"));
+    const bool items = a.flags.contains(QStringLiteral("--items"));
+    const QString html = a.values.value(QStringLiteral("--html"));
+    if (a.values.contains(QStringLiteral("--html")) && html.isEmpty())
+        return fail(err, QStringLiteral("--html needs a FILE"));
     if (paths.isEmpty())
         return fail(err, QStringLiteral("results needs at least one PATH"));
     if (csv && !html.isEmpty())
@@ -356,15 +362,15 @@ int runResults(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 // Exit status: 0 clean or warnings only, 1 errors, 2 a file could not be read.
 int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.isEmpty())
+    Arguments parsed;
+    const QString wrong = parseArguments(args, {}, {}, &parsed);
+    if (!wrong.isEmpty())
+        return fail(err, wrong);
+    if (parsed.positional.isEmpty())
         return fail(err, QStringLiteral("check needs at least one FILE or FOLDER"));
-    for (const QString& a : args) {
-        if (a.startsWith(QLatin1String("--")))
-            return fail(err, QStringLiteral("unknown option %1").arg(a));
-    }
     QStringList files;
     bool unreadableFile = false;
-    for (const QString& a : args) {
+    for (const QString& a : std::as_const(parsed.positional)) {
         const QFileInfo info(ResolvePath(a));
         if (!info.isDir()) {
             files.append(a);
@@ -406,20 +412,13 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
 constexpr qint64 MaxBankBytes = 64ll * 1024 * 1024;
 
 int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QStringList positional;
-    QString output, name;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("-o") || a == QLatin1String("--name")) {
-            if (i + 1 >= args.size())
-                return fail(err, QStringLiteral("%1 needs a value").arg(a));
-            (a == QLatin1String("-o") ? output : name) = args.at(++i);
-        } else if (a.startsWith(QLatin1String("-"))) {
-            return fail(err, QStringLiteral("unknown option %1").arg(a));
-        } else {
-            positional.append(a);
-        }
-    }
+    Arguments a;
+    const QString wrong = parseArguments(args, {QStringLiteral("-o"), QStringLiteral("--name")}, {}, &a);
+    if (!wrong.isEmpty())
+        return fail(err, wrong);
+    const QStringList& positional = a.positional;
+    const QString output = a.values.value(QStringLiteral("-o"));
+    const QString name = a.values.value(QStringLiteral("--name"));
     if (positional.size() != 2 || output.isEmpty())
         return fail(err, QStringLiteral("import needs aiken or gift, IN and -o OUT.tst"));
     const QString format = positional.at(0);
@@ -458,20 +457,12 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
 }
 
 int runExport(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QStringList positional;
-    QString output;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("-o")) {
-            if (i + 1 >= args.size())
-                return fail(err, QStringLiteral("-o needs a value"));
-            output = args.at(++i);
-        } else if (a.startsWith(QLatin1String("-"))) {
-            return fail(err, QStringLiteral("unknown option %1").arg(a));
-        } else {
-            positional.append(a);
-        }
-    }
+    Arguments a;
+    const QString wrong = parseArguments(args, {QStringLiteral("-o")}, {}, &a);
+    if (!wrong.isEmpty())
+        return fail(err, wrong);
+    const QStringList& positional = a.positional;
+    const QString output = a.values.value(QStringLiteral("-o"));
     if (positional.size() != 2)
         return fail(err, QStringLiteral("export needs gift and IN.tst"));
     if (positional.at(0) != QLatin1String("gift"))

@@ -13,6 +13,20 @@
 
 namespace calvex {
 
+void SetResultFigures(ResultRecord* r, const Figures& f) {
+    r->PassingScore = f.PassingScore;
+    r->QuestionNumber = f.QuestionNumber;
+    r->Answered = f.Answered;
+    r->AnsweredP = f.AnsweredP;
+    r->NotAnswered = f.NotAnswered;
+    r->NotAnsweredP = f.NotAnsweredP;
+    r->Wrong = f.Wrong;
+    r->WrongP = f.WrongP;
+    r->Correct = f.Correct;
+    r->CorrectP = f.CorrectP;
+    r->Passed = f.Passed;
+}
+
 ResultRecord MakeResultRecord(const StationState& state, const QDate& date, const QTime& time) {
     ResultRecord r;
     r.Date = date;
@@ -29,18 +43,7 @@ ResultRecord MakeResultRecord(const StationState& state, const QDate& date, cons
         r.TestName = test->TestName;
         r.TestCode = test->TestCode;
     }
-    const Figures f = ComputeFigures(state);
-    r.PassingScore = f.PassingScore;
-    r.QuestionNumber = f.QuestionNumber;
-    r.Answered = f.Answered;
-    r.AnsweredP = f.AnsweredP;
-    r.NotAnswered = f.NotAnswered;
-    r.NotAnsweredP = f.NotAnsweredP;
-    r.Wrong = f.Wrong;
-    r.WrongP = f.WrongP;
-    r.Correct = f.Correct;
-    r.CorrectP = f.CorrectP;
-    r.Passed = f.Passed;
+    SetResultFigures(&r, ComputeFigures(state));
     r.MinutesAllowed = MinutesText(state.TimeLimitSeconds, QLocale::c());
     r.SecondsUsed = state.ElapsedSeconds;
     r.HasItems = true;

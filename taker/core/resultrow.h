@@ -5,11 +5,15 @@
 
 namespace calvex {
 
+struct Figures;
 struct ResultRecord;
 struct StationState;
 
 // The results table's file name; it lies beside the result logs.
 inline constexpr char ResultTableFile[] = "results.csv";
+
+// The figures of a finished test into its row, as the log states them.
+void SetResultFigures(ResultRecord* record, const Figures& figures);
 
 // The results table row of the state's finished test: the examinee, the test
 // and its figures as the log has them, the time allowed and used, and every

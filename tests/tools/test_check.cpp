@@ -2,7 +2,7 @@
 // editor read it, and the demo tests found clean.
 #include "testcheck.h"
 #include "testfolder.h"
-#include "toolcommands.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,6 @@ namespace {
 
 QString u(const char* s) {
     return QString::fromUtf8(s);
-}
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun tool(const QStringList& args) {
-    ToolRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = RunTool(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
 }
 
 const char* const kClean =

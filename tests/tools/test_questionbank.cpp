@@ -4,7 +4,7 @@
 #include "questionbank.h"
 #include "testfolder.h"
 #include "testformat.h"
-#include "toolcommands.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +18,6 @@ namespace {
 
 QString u(const char* s) {
     return QString::fromUtf8(s);
-}
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun tool(const QStringList& args) {
-    ToolRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = RunTool(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
 }
 
 QuestionRecord question(qint16 type, const char* text, const QStringList& answers, const char* ca) {

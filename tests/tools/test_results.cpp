@@ -3,11 +3,12 @@
 #include "classresults.h"
 #include "resultlog.h"
 #include "resultreport.h"
+#include "resultrow.h"
 #include "results.h"
 #include "resulttable.h"
 #include "state.h"
 #include "testfolder.h"
-#include "toolcommands.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,6 @@ namespace {
 
 QString u(const char* s) {
     return QString::fromUtf8(s);
-}
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun tool(const QStringList& args) {
-    ToolRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = RunTool(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
 }
 
 // A finished test as the station records it: the row it appends, and the
@@ -57,17 +42,7 @@ ResultRecord taken(const char* name, QDate date, QTime time, const char* test, c
     r.Female = false;
     r.TestName = u(test);
     r.TestCode = u(code);
-    r.PassingScore = pass;
-    r.QuestionNumber = f.QuestionNumber;
-    r.Answered = f.Answered;
-    r.AnsweredP = f.AnsweredP;
-    r.NotAnswered = f.NotAnswered;
-    r.NotAnsweredP = f.NotAnsweredP;
-    r.Wrong = f.Wrong;
-    r.WrongP = f.WrongP;
-    r.Correct = f.Correct;
-    r.CorrectP = f.CorrectP;
-    r.Passed = f.Passed;
+    SetResultFigures(&r, f);
     r.MinutesAllowed = "15";
     r.SecondsUsed = 300 + 61 * int(items.size());
     r.HasItems = true;
@@ -368,7 +343,7 @@ TEST(Results, BadInput) {
     } cases[] = {
         {{"results"}, "at least one PATH", false},
         {{"results", lab.path(), "--csv", "--html", "x.html"}, "cannot be used together", false},
-        {{"results", lab.path(), "--html"}, "--html needs a FILE", false},
+        {{"results", lab.path(), "--html"}, "--html needs a value", false},
         {{"results", lab.path(), "--sort"}, "unknown option --sort", false},
         {{"results", missing}, "no such file or folder", false},
         {{"results", notOurs}, "not a result log or results table", false},

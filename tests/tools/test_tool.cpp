@@ -1,4 +1,4 @@
-#include "toolcommands.h"
+#include "toolrun.h"
 
 #include "testfolder.h"
 
@@ -12,22 +12,6 @@
 using namespace calvex;
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun run(const QStringList& args) {
-    ToolRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = RunTool(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 QString u(const char* s) {
     return QString::fromUtf8(s);
@@ -95,7 +79,7 @@ TEST(Tool, BadInvocations) {
         {"imginfo"},
     };
     for (const QStringList& args : cases) {
-        const ToolRun r = run(args);
+        const ToolRun r = tool(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty()) << args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
@@ -103,7 +87,7 @@ TEST(Tool, BadInvocations) {
             EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         }
     }
-    EXPECT_TRUE(run({}).err.startsWith("usage:"));
+    EXPECT_TRUE(tool({}).err.startsWith("usage:"));
 }
 
 TEST(Tool, IniPrintsWhatTheReaderReturns) {
@@ -126,14 +110,14 @@ TEST(Tool, IniPrintsWhatTheReaderReturns) {
         {{"Language", "2005", "--size", "2"}, "P\n"},
     };
     for (const auto& c : cases) {
-        const ToolRun r = run(QStringList{"ini", ini} << c.args);
+        const ToolRun r = tool(QStringList{"ini", ini} << c.args);
         EXPECT_EQ(r.status, 0) << c.args.join(' ').toStdString() << r.err.toStdString();
         EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
     }
 }
 
 TEST_F(ToolTest, ShowAsTheStationSeesIt) {
-    const ToolRun r = run({"show", file});
+    const ToolRun r = tool({"show", file});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QString resolved = QDir(dir.path()).filePath("geo_files/mapa.jpg");
     const QString expected = u("File: ") + file + u("\n"
@@ -167,7 +151,7 @@ TEST_F(ToolTest, ShowAsTheStationSeesIt) {
 }
 
 TEST_F(ToolTest, ShowJson) {
-    const ToolRun r = run({"show", file, "--json"});
+    const ToolRun r = tool({"show", file, "--json"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     QJsonParseError error;
     const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
@@ -205,14 +189,14 @@ TEST_F(ToolTest, ShowJson) {
 TEST(Tool, ShowTestTheCatalogueSkips) {
     TestFolder dir;
     const QString file = dir.writeCp1250("x.tst", "[General]\nQuestionCount=1\n[Q1]\nA1=a\nCA=1\n");
-    ToolRun r = run({"show", file, "--json"});
+    ToolRun r = tool({"show", file, "--json"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
     EXPECT_TRUE(root["catalogue"].isNull());
     EXPECT_EQ(root["TestName"].toString(), "*");
     EXPECT_EQ(root["questions"].toArray().size(), 1);
 
-    r = run({"show", file});
+    r = tool({"show", file});
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.contains("Catalogue: not listed: no TestName in [General]")) << r.out.toStdString();
 }
@@ -223,13 +207,13 @@ TEST(Tool, CatalogueLineDropsTrailingBlanksLikeTheStation) {
     TestFolder dir;
     const QString file = dir.writeCp1250(
         "b.tst", "[General]\nTestName=\"Ime  \"\nTestCode=AB-1      XYZ\nQuestionCount=0\n");
-    ToolRun r = run({"show", file, "--json"});
+    ToolRun r = tool({"show", file, "--json"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
     EXPECT_EQ(root["catalogue"].toString(), "Ime (AB-1)");
     EXPECT_EQ(root["TestName"].toString(), "Ime  ");
     EXPECT_EQ(root["TestCode"].toString(), "AB-1      ");
-    r = run({"show", file});
+    r = tool({"show", file});
     EXPECT_TRUE(r.out.contains("Catalogue: Ime (AB-1)\n")) << r.out.toStdString();
 }
 
@@ -239,13 +223,13 @@ TEST(Tool, NamesInAnotherCaseAreFoundAsTheReadersFindThem) {
     QByteArray gif("GIF89a");
     gif += QByteArray("\x20\x01\x10\x00\xF7", 5);
     dir.write("Slike/Mapa.GIF", gif);
-    ToolRun r = run({"ini", dir.path() + "\\tests\\kviz.tst", "General", "TestName"});
+    ToolRun r = tool({"ini", dir.path() + "\\tests\\kviz.tst", "General", "TestName"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "Kviz\n");
-    r = run({"show", dir.filePath("tests/kviz.tst"), "--json"});
+    r = tool({"show", dir.filePath("tests/kviz.tst"), "--json"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     const QString picture = dir.filePath("slike/mapa.gif");
-    r = run({"imginfo", picture});
+    r = tool({"imginfo", picture});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, picture + "\t1\t288\t16\t8\n");
 }
@@ -276,11 +260,11 @@ TEST(Tool, ImgInfoLines) {
     const QString b = dir.write("b.txt", "no picture");
     const QString missing = dir.filePath("none.gif");
 
-    ToolRun r = run({"imginfo", a, b});
+    ToolRun r = tool({"imginfo", a, b});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, a + "\t4\t640\t480\t24\n" + b + "\t0\t0\t0\t0\n");
 
-    r = run({"imginfo", a, missing, b});
+    r = tool({"imginfo", a, missing, b});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.count('\n'), 2);
     EXPECT_TRUE(r.err.contains(missing));
