@@ -1,8 +1,10 @@
 #include "platformwrite.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
 
@@ -16,6 +18,7 @@
 #include <QSaveFile>
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #endif
 #endif
 
@@ -212,6 +215,90 @@ bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* r
     return true;
 }
 
+namespace {
+
+// An advisory lock of the whole file, held until the descriptor is closed;
+// the system drops it when the program dies. A lock of the open file rather
+// than of the process where the system has one: two appends from one program
+// exclude each other too, and closing another descriptor of the file does
+// not drop it. A writer holds it for one write and one sync, so a lock held
+// for long means a stuck program elsewhere: the wait is bounded.
+bool lockWholeFile(int fd, int waitMs, int* err) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0;  // to the end, however far it grows
+#ifdef F_OFD_SETLK
+    int command = F_OFD_SETLK;
+#else
+    int command = F_SETLK;
+#endif
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (::fcntl(fd, command, &whole) == 0)
+            return true;
+        *err = errno;
+        if (*err == EINTR)
+            continue;
+        if (*err == EINVAL && command != F_SETLK) {
+            command = F_SETLK;
+            continue;
+        }
+        if ((*err != EAGAIN && *err != EACCES) || deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+}  // namespace
+
+bool AppendLocked(const QString& target, const QByteArray& header, const QByteArray& bytes,
+                  int lockWaitMs, QString* reason) {
+    const QByteArray name = QFile::encodeName(target);
+    bool created = false;
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST)  // another station made it first
+            fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    }
+    if (fd < 0) {
+        *reason = because("the file cannot be opened for writing", errno);
+        return false;
+    }
+    Failure failed;
+    struct stat st;
+    if (!lockWholeFile(fd, lockWaitMs, &failed.err)) {
+        failed.what = failed.err == EAGAIN || failed.err == EACCES ? "another program keeps the file locked"
+                                                                  : "the file cannot be locked";
+    } else if (::fstat(fd, &st) != 0) {
+        failed.set("the file cannot be examined");
+    } else if (!S_ISREG(st.st_mode)) {
+        failed.set("it is not a regular file", EINVAL);
+    } else {
+        const qint64 before = st.st_size;
+        if (!writeAll(fd, before == 0 ? header + bytes : bytes, -1, &failed.err))
+            failed.what = "writing failed";
+        else if (::fsync(fd) != 0)
+            failed.set("the data did not reach the disk");
+        // Whatever part went out is taken back while the lock still holds.
+        if (failed && ::ftruncate(fd, off_t(before)) == 0)
+            ::fsync(fd);
+    }
+    if (::close(fd) != 0 && !failed)  // drops the lock
+        failed.set("closing failed");
+    int err = 0;
+    if (!failed && created && !syncFolder(QFileInfo(target).absolutePath(), &err))
+        failed.set("the folder did not reach the disk", err);
+    if (failed) {
+        *reason = because(failed.what, failed.err);
+        return false;
+    }
+    return true;
+}
+
 #else
 
 namespace {
@@ -293,6 +380,52 @@ bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* r
         failed = "the data did not reach the disk";
     if (failed) {
         *reason = because(failed, file.errorString());
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *reason = because("closing failed", file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool AppendLocked(const QString& target, const QByteArray& header, const QByteArray& bytes,
+                  int lockWaitMs, QString* reason) {
+    QFile file(target);
+    if (QFileInfo(target).isDir() || !file.open(QIODevice::Append | QIODevice::Unbuffered)) {
+        *reason = because("the file cannot be opened for writing", file.errorString());
+        return false;
+    }
+#ifdef Q_OS_WIN
+    // Held until the handle closes; a writer holds it for one write and one
+    // sync, so the wait for it is bounded.
+    const HANDLE handle = HANDLE(::_get_osfhandle(file.handle()));
+    const QDeadlineTimer deadline(lockWaitMs);
+    for (;;) {
+        OVERLAPPED whole{};
+        if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                         &whole))
+            break;
+        if (::GetLastError() != ERROR_LOCK_VIOLATION || deadline.hasExpired()) {
+            *reason = QStringLiteral("another program keeps the file locked");
+            return false;
+        }
+        QThread::msleep(10);
+    }
+#else
+    Q_UNUSED(lockWaitMs);  // no lock here: one writer at a time is assumed
+#endif
+    const qint64 before = file.size();
+    const char* failed = nullptr;
+    if (file.write(before == 0 ? header + bytes : bytes) != (before == 0 ? header.size() : 0) + bytes.size())
+        failed = "writing failed";
+    else if (!syncDevice(file))
+        failed = "the data did not reach the disk";
+    if (failed) {
+        *reason = because(failed, file.errorString());
+        if (file.resize(before))
+            syncDevice(file);
         return false;
     }
     file.close();

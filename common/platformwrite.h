@@ -35,4 +35,13 @@ bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* re
 bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* reason,
                       bool* touched);
 
+// Adds bytes at the end of target under an exclusive lock of the whole file,
+// waiting at most lockWaitMs for another writer's lock. The file is created
+// when missing, and header goes first while it is empty. The bytes go out in
+// one write where the system takes them at once; a write cut short is cut
+// off again under the lock, so the file keeps exactly its earlier bytes.
+// True once the bytes (and a new file's name) reached the disk.
+bool AppendLocked(const QString& target, const QByteArray& header, const QByteArray& bytes,
+                  int lockWaitMs, QString* reason);
+
 }  // namespace calvex::platform
