@@ -124,6 +124,9 @@ logs="$work/sys$(sed -n 's/^LOGS="${DPKG_ROOT:-}\(.*\)"$/\1/p' "$work/control/po
 [ "$(stat -c %a "$logs" 2>/dev/null)" = 3773 ] || fail "log folder mode is $(stat -c %a "$logs" 2>/dev/null)"
 grep -qx 'groupadd --system calvex' "$work/calls" || fail "postinst did not add the group calvex"
 grep -q "^chown root:calvex $logs\$" "$work/calls" || fail "postinst did not give the folder to root:calvex"
+[ "$(stat -c %a "$logs/results.csv" 2>/dev/null)" = 642 ] ||
+    fail "results table mode is $(stat -c %a "$logs/results.csv" 2>/dev/null), not 642"
+grep -q "^chown root:calvex $logs/results.csv\$" "$work/calls" || fail "postinst did not give the results table to root:calvex"
 
 # An examinee (not root, not in the group) writes a log there, cannot list the
 # folder, and the log is closed to other users whatever the umask.
@@ -135,6 +138,9 @@ if [ "$(id -u)" = 0 ] && command -v setfacl >/dev/null 2>&1 && command -v setpri
     as_pupil ls "$logs" >/dev/null 2>&1 && fail "an examinee can list the log folder"
     [ "$(stat -c %a "$logs/Ana 010224 080000.log" 2>/dev/null)" = 640 ] ||
         fail "a log is mode $(stat -c %a "$logs/Ana 010224 080000.log" 2>/dev/null), not 640"
+    # Rows are added to the results table, which examinees cannot read.
+    as_pupil sh -c "echo red >> '$logs/results.csv'" || fail "an examinee cannot add to the results table"
+    as_pupil cat "$logs/results.csv" >/dev/null 2>&1 && fail "an examinee can read the results table"
 else
     echo "note: default ACLs not checked (needs root, setfacl and setpriv)"
 fi
