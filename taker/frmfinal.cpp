@@ -219,8 +219,7 @@ void frmFinal::showFigures() {
         note->setText(tableMissing ? QStringLiteral("Zapisnik i tabela rezultata nisu upisani!")
                                    : QStringLiteral("Zapisnik rezultata nije upisan!"));
     } else if (!sameFolder(QFileInfo(state_.ResultLogPath).absolutePath(), state_.ProgramFolder)) {
-        note->setText(tableMissing ? QStringLiteral("Zapisnik rezultata je u drugom folderu; "
-                                                    "tabela rezultata nije upisana!")
+        note->setText(tableMissing ? QStringLiteral("Zapisnik je u drugom folderu, tabela nije upisana!")
                                    : QStringLiteral("Zapisnik rezultata je u drugom folderu."));
         note->setToolTip(state_.ResultLogPath);
     } else if (tableMissing) {

@@ -189,9 +189,13 @@ TEST_F(ResultsWindow, LogThatCannotBeWrittenAnywhereIsReported) {
     window->show();
     EXPECT_TRUE(session.state.ResultLogPath.isEmpty());
     EXPECT_FALSE(text("lblLogNote").isEmpty());
+    // The results table could go nowhere either: both in one note, one message.
+    EXPECT_EQ(text("lblLogNote"), QStringLiteral("Zapisnik i tabela rezultata nisu upisani!"));
     QCoreApplication::processEvents();
     ASSERT_EQ(Prompts::shown().size(), 1);
     EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("Zapisnik rezultata nije mogao")));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("tabelu rezultata")));
 }
 
 TEST_F(ResultsWindow, EachFinishedTestAppendsItsRowBesideTheLog) {
@@ -239,19 +243,6 @@ TEST_F(ResultsWindow, TableThatCannotBeAppendedIsReportedAndTheLogStays) {
     EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("tabelu rezultata (results.csv)")));
     EXPECT_TRUE(Prompts::shown()[0].text.contains(session.folder.filePath("results.csv")));
     EXPECT_EQ(text("Label1_11"), QStringLiteral("7"));
-}
-
-TEST_F(ResultsWindow, LogAndTableMissingAreReportedInOneMessage) {
-    verdicts(3, 1, 1, 50);
-    const QString blocker = session.folder.write("blocker", "x");
-    session.state.setProgramFolder(blocker + QStringLiteral("/station"));
-    window = std::make_unique<frmFinal>(session.state, shell, &clock, blocker + QStringLiteral("/data"));
-    window->show();
-    EXPECT_EQ(text("lblLogNote"), QStringLiteral("Zapisnik i tabela rezultata nisu upisani!"));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(Prompts::shown().size(), 1);
-    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("Zapisnik rezultata nije mogao")));
-    EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("tabelu rezultata")));
 }
 
 TEST_F(ResultsWindow, ExitPassword) {
