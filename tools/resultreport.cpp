@@ -297,10 +297,8 @@ QString ClassReportHtml(const ClassResults& results, bool items) {
         out += QStringLiteral("<h2>Items</h2>\n");
         const QVector<TestItems> all = ComputeItems(results.Tests);
         if (!anyItems(all))
-            out += QStringLiteral("<p>") + esc(QLatin1String(NeedsTables)) + QStringLiteral("</p>\n");
+            return out + QStringLiteral("<p>") + esc(QLatin1String(NeedsTables)) + QStringLiteral("</p>\n</body></html>\n");
         for (const TestItems& t : all) {
-            if (!anyItems(all))
-                break;
             out += QStringLiteral("<h3>") + esc(itemsHeading(t)) + QStringLiteral("</h3>\n");
             if (t.Items.isEmpty())
                 continue;
