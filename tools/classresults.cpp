@@ -110,7 +110,7 @@ struct Collector {
             if (ParseResultTable(bytes, &table, nullptr, &skipped)) {
                 rows += table;
                 if (skipped > 0)
-                    result.Problems.append(
+                    result.Notes.append(
                         path + QStringLiteral(": %1 row(s) left out (incomplete or not readable)").arg(skipped));
                 return;
             }

@@ -18,6 +18,7 @@ struct ClassResults {
     QVector<ResultRecord> Tests;  // newest first
     int FromLogsOnly = 0;         // tests known from their log alone: no questions, no time used
     QStringList Problems;         // one line each: paths that could not be read
+    QStringList Notes;            // one line each: rows left out of a table that was read
 };
 
 // Reads the result logs (*.log) and results tables (*.csv) among paths,

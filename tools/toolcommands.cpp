@@ -338,6 +338,9 @@ int runResults(const QStringList& args, QTextStream& out, QTextStream& err) {
     int status = 0;
     for (const QString& problem : results.Problems)
         status = fail(err, problem);
+    // A row a station is writing right now is no fault of the table.
+    for (const QString& note : results.Notes)
+        err << "calvextool: " << note << '\n';
     if (results.Tests.isEmpty())
         return fail(err, QStringLiteral("no finished tests found"));
     if (items && results.FromLogsOnly == results.Tests.size()) {

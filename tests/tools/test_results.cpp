@@ -331,6 +331,19 @@ TEST(Results, ItemsFromLogsAloneSaySoAndTheTableStillShows) {
         << r.out.toStdString();
 }
 
+TEST(Results, RowStillBeingWrittenIsLeftOutWithANote) {
+    Lab lab;
+    const QString table = lab.dir.filePath("lab/pc2/results.csv");
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(FormatResultRow(lab.all.at(0)).left(30));  // a row without its line end yet
+    f.close();
+    const ToolRun r = tool({"results", lab.path()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "calvextool: " + table + ": 1 row(s) left out (incomplete or not readable)\n");
+    EXPECT_TRUE(r.out.startsWith("Finished tests: 9 "));
+}
+
 TEST(Results, BadInput) {
     Lab lab;
     TestFolder empty;
