@@ -280,7 +280,7 @@ CheckReport CheckTestFile(const QString& path) {
         const QFileInfo info(resolved);
         report.whyNot = !info.exists()  ? QStringLiteral("no such file")
                         : info.isDir()  ? QStringLiteral("not a file")
-                        : id.exists     ? QStringLiteral("too large for a test file")
+                        : info.size() > MaxTestBytes ? QStringLiteral("too large for a test file")
                                         : QStringLiteral("cannot read");
         return report;
     }
