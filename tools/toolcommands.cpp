@@ -452,7 +452,9 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     doc.TestName = name.isEmpty() ? CutExtension(ExtractFileName(input)) : name;
     doc.Questions = bank.questions;
     QString error;
-    if (!WriteTestFile(output, ComposeTestFile(doc, QDateTime::currentDateTime(), output), &error))
+    // The editor's save: the same bytes through the same writer.
+    if (!WriteFileAtomically(output, EncodeTestFile(doc, QDateTime::currentDateTime(), output), &error,
+                             WriteMode::InPlaceFallback))
         return fail(err, error);
     out << output << ": " << bank.questions.size() << " question(s) imported, " << bank.skipped.size()
         << " skipped\n";

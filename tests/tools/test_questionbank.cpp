@@ -1,6 +1,5 @@
 // Question banks: Aiken and GIFT read with every form the station can ask
 // and the ones it cannot, and a test exported to GIFT and imported back.
-#include "codepage.h"
 #include "questionbank.h"
 #include "testfolder.h"
 #include "testformat.h"
@@ -282,7 +281,7 @@ TEST(QuestionBank, ImportWritesWhatTheEditorWrites) {
     TestDocument expected;
     expected.TestName = u("Glavni gradovi");
     expected.Questions = {question(0, "Koji je glavni grad Srbije?", {u("Niš"), "Beograd"}, "2")};
-    EXPECT_EQ(bytes, EncodeForFile(ComposeTestFile(expected, saved, out)));
+    EXPECT_EQ(bytes, EncodeTestFile(expected, saved, out));
 }
 
 TEST(QuestionBank, BadInvocations) {

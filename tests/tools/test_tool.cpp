@@ -238,11 +238,11 @@ TEST(Tool, FileBeyondTheSizeBoundIsRefusedInOneLine) {
     TestFolder dir;
     const QString file = dir.writeSparse("huge.tst", "[General]\r\nTestName=Ogroman\r\n",
                                          256ll * 1024 * 1024 + 1);
-    ToolRun r = run({"show", file});
+    ToolRun r = tool({"show", file});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "calvextool: " + file + ": not a test: the file is larger than 256 MB\n");
     EXPECT_TRUE(r.out.isEmpty());
-    r = run({"ini", file, "General", "TestName"});
+    r = tool({"ini", file, "General", "TestName"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "calvextool: " + file + ": not read: the file is larger than 256 MB\n");
 }
