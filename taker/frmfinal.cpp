@@ -63,14 +63,14 @@ bool sameFolder(const QString& a, const QString& b) {
 
 frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock,
                    const QString& fallbackFolder, QWidget* parent)
-    : QDialog(parent), state_(state), shell_(shell), fallbackFolder_(fallbackFolder) {
+    : QDialog(parent), state_(state), shell_(shell), fallbackFolders_{fallbackFolder} {
     if (!clock) {
         ownClock_ = std::make_unique<RealClock>();
         clock = ownClock_.get();
     }
     clock_ = clock;
-    if (fallbackFolder_.isEmpty())
-        fallbackFolder_ = LogFallbackFolder();
+    if (fallbackFolder.isEmpty())
+        fallbackFolders_ = LogFallbackFolders();
 
     setObjectName(QStringLiteral("frmFinal"));
     ConfigureStationDialog(this, 5250, 4665);
@@ -90,7 +90,7 @@ frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock
         CreateLog(text);
         // Beside the log, dated as its name; whatever became of the log.
         AppendResultRow(state_, FormatResultRow(MakeResultRecord(state_, logDate_, logTime_)),
-                        fallbackFolder_);
+                        fallbackFolders_);
     }
     // The answers are in the log now; the journal of the test goes.
     FinishJournal(state_);
@@ -170,7 +170,7 @@ QString frmFinal::CreateLog(const QString& tmp) {
     // The date and the time are read one after the other, as the name uses them.
     logDate_ = clock_->currentDate();
     logTime_ = clock_->currentTime();
-    return calvex::CreateLog(state_, tmp, logDate_, logTime_, fallbackFolder_);
+    return calvex::CreateLog(state_, tmp, logDate_, logTime_, fallbackFolders_);
 }
 
 void frmFinal::showFigures() {

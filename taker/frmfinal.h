@@ -21,7 +21,7 @@ class frmFinal : public QDialog {
     Q_OBJECT
 public:
     // clock: the real one when none is given. fallbackFolder: where the log
-    // goes when the program folder cannot take it ("" = the user's data folder).
+    // goes when the program folder cannot take it ("" = LogFallbackFolders()).
     frmFinal(StationState& state, StationShell& shell, StationClock* clock = nullptr,
              const QString& fallbackFolder = QString(), QWidget* parent = nullptr);
     ~frmFinal() override;
@@ -46,7 +46,7 @@ private:
     StationShell& shell_;
     std::unique_ptr<StationClock> ownClock_;
     StationClock* clock_ = nullptr;
-    QString fallbackFolder_;
+    QStringList fallbackFolders_;
     QDate logDate_;  // the date and time the log's name was made from
     QTime logTime_;
     bool exitConfirmed_ = false;

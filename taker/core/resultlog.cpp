@@ -83,7 +83,7 @@ QByteArray LogFileBytes(const QString& text) {
 }
 
 QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
-                  const QString& fallbackFolder) {
+                  const QStringList& fallbackFolders) {
     const QString fileName = ResultFileStem(state.examinee.Name, date, time) + QStringLiteral(".log");
     const QByteArray bytes = LogFileBytes(tmp);
     state.ResultLogPath.clear();
@@ -93,8 +93,10 @@ QString CreateLog(StationState& state, const QString& tmp, const QDate& date, co
         state.ResultLogPath = inProgramFolder;
         return inProgramFolder;
     }
-    if (!fallbackFolder.isEmpty() && QDir().mkpath(fallbackFolder)) {
-        const QString elsewhere = JoinPath(NativePath(fallbackFolder), fileName);
+    for (const QString& folder : fallbackFolders) {
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            continue;
+        const QString elsewhere = JoinPath(NativePath(folder), fileName);
         if (WriteFileAtomically(elsewhere, bytes)) {
             state.ResultLogPath = elsewhere;
             return elsewhere;
@@ -103,22 +105,30 @@ QString CreateLog(StationState& state, const QString& tmp, const QDate& date, co
     return QString();
 }
 
+QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
+                  const QString& fallbackFolder) {
+    return CreateLog(state, tmp, date, time, QStringList{fallbackFolder});
+}
+
 QString CreateLog(StationState& state, const QString& tmp, const StationClock& clock) {
     // The date and the time are read one after the other, as the name uses them.
     const QDate date = clock.currentDate();
     const QTime time = clock.currentTime();
-    return CreateLog(state, tmp, date, time, LogFallbackFolder());
+    return CreateLog(state, tmp, date, time, LogFallbackFolders());
 }
 
-QString LogFallbackFolder() {
+QStringList LogFallbackFolders() {
 #ifdef CALVEX_SHARED_LOG_FOLDER
     const QString shared = QStringLiteral(CALVEX_SHARED_LOG_FOLDER);
 #else
     const QString shared;
 #endif
-    return ChooseLogFallback(shared,
-                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString first = ChooseLogFallback(shared, user);
+    return first == user ? QStringList{user} : QStringList{first, user};
 }
+
+QString LogFallbackFolder() { return LogFallbackFolders().constFirst(); }
 
 QString ChooseLogFallback(const QString& sharedFolder, const QString& userFolder) {
     // An installed program folder is read-only for examinees; the package's

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace calvex {
 
@@ -27,20 +28,24 @@ QByteArray LogFileBytes(const QString& text);
 // Writes the log atomically to the program folder, named from the examinee's
 // name, the date and the time. When the program folder cannot take it (no
 // such folder, no right to write, a full disk: any write that does not reach
-// the disk), the log goes to fallbackFolder (created when missing) so the
-// result is not lost. Returns the path written, "" when neither worked, and records it in
-// state.ResultLogPath.
+// the disk), the log goes to the first of fallbackFolders (each created when
+// missing) that takes it, so the result is not lost. Returns the path
+// written, "" when none worked, and records it in state.ResultLogPath.
+QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
+                  const QStringList& fallbackFolders);
 QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
                   const QString& fallbackFolder);
 
 // As above with the date and then the time read from the clock, and
-// LogFallbackFolder() as the fallback.
+// LogFallbackFolders() as the fallbacks.
 QString CreateLog(StationState& state, const QString& tmp, const StationClock& clock);
 
-// Where logs go when the program folder cannot take them: the shared log
-// folder an installed station's package sets up, when it exists and this
-// user may write there; otherwise the user's data folder of the station (not
-// created).
+// Where logs go when the program folder cannot take them, in order: the
+// shared log folder an installed station's package sets up, when it exists
+// and this user may write there; then the user's data folder of the station
+// (not created), so a shared folder that refuses the bytes loses nothing.
+QStringList LogFallbackFolders();
+// The first of them.
 QString LogFallbackFolder();
 
 // The choice above for a given shared and user folder.

@@ -53,7 +53,8 @@ ResultRecord MakeResultRecord(const StationState& state, const QDate& date, cons
     return r;
 }
 
-QString AppendResultRow(StationState& state, const QByteArray& row, const QString& fallbackFolder) {
+QString AppendResultRow(StationState& state, const QByteArray& row,
+                        const QStringList& fallbackFolders) {
     state.ResultTablePath.clear();
     state.ResultTableError.clear();
     QStringList folders;
@@ -62,8 +63,9 @@ QString AppendResultRow(StationState& state, const QByteArray& row, const QStrin
     } else {
         if (!state.ProgramFolder.isEmpty())
             folders.append(state.ProgramFolder);
-        if (!fallbackFolder.isEmpty() && QDir().mkpath(fallbackFolder))
-            folders.append(NativePath(fallbackFolder));
+        for (const QString& folder : fallbackFolders)
+            if (!folder.isEmpty() && QDir().mkpath(folder))
+                folders.append(NativePath(folder));
     }
     if (folders.isEmpty())
         state.ResultTableError = QStringLiteral("no folder to write %1 to").arg(QLatin1String(ResultTableFile));

@@ -23,9 +23,10 @@ void SetResultFigures(ResultRecord* record, const Figures& figures);
 ResultRecord MakeResultRecord(const StationState& state, const QDate& date, const QTime& time);
 
 // Appends row to the results table in the folder the log went to. When no log
-// was written, the program folder and then fallbackFolder are tried, as the
+// was written, the program folder and then fallbackFolders are tried, as the
 // log tried them. Records the table's path, or "" and the reason, in state.
 // Returns the path or "".
-QString AppendResultRow(StationState& state, const QByteArray& row, const QString& fallbackFolder);
+QString AppendResultRow(StationState& state, const QByteArray& row,
+                        const QStringList& fallbackFolders);
 
 }  // namespace calvex

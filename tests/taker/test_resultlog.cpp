@@ -200,6 +200,22 @@ TEST_F(LogCase, RefusedBytesGoToTheFallbackFolderOrAreReported) {
     EXPECT_EQ(QDir(fallback.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
+// A shared log folder whose disk is full passes the log on to the next
+// fallback folder rather than losing it.
+TEST_F(LogCase, FullSharedFolderPassesTheLogToTheNextFallback) {
+    TinyFileSystem shared(64 * 1024);
+    if (!shared.mounted())
+        GTEST_SKIP() << shared.skipReason().toStdString();
+    ASSERT_TRUE(shared.fillSpace());
+    const QString blocker = folder.write(QStringLiteral("blocker"), "x");
+    state.setProgramFolder(blocker + QStringLiteral("/station"));
+    const QString path = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2),
+                                   QTime(1, 2, 3), QStringList{shared.path(), fallback.path()});
+    EXPECT_EQ(path, QDir(fallback.path()).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
+    EXPECT_EQ(state.ResultLogPath, path);
+    EXPECT_TRUE(shared.entries().isEmpty());
+}
+
 TEST_F(LogCase, TextBeyondCodePage1250IsKeptAsUtf8) {
     const QByteArray bytes = LogFileBytes(QStringLiteral("Name=Иван"));
     EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBFName=\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\n"));

@@ -72,7 +72,7 @@ TEST_F(RowCase, RowGoesWhereTheLogWent) {
         QFile::remove(inFallback);
         state.setProgramFolder(c.programFolder);
         state.ResultLogPath = c.logPath;
-        const QString path = AppendResultRow(state, "row\r\n", c.fallbackFolder);
+        const QString path = AppendResultRow(state, "row\r\n", QStringList{c.fallbackFolder});
         EXPECT_EQ(path, c.expected);
         EXPECT_EQ(state.ResultTablePath, c.expected);
         EXPECT_EQ(state.ResultTableError.isEmpty(), !c.expected.isEmpty());
@@ -88,7 +88,7 @@ TEST_F(RowCase, RowGoesWhereTheLogWent) {
     state.setProgramFolder(folder.path());
     QDir(folder.path()).mkpath(QStringLiteral("results.csv"));
     state.ResultLogPath = folder.filePath("a.log");
-    EXPECT_TRUE(AppendResultRow(state, "row\r\n", fallback.path()).isEmpty());
+    EXPECT_TRUE(AppendResultRow(state, "row\r\n", QStringList{fallback.path()}).isEmpty());
     EXPECT_TRUE(state.ResultTableError.contains(QStringLiteral("results.csv")));
     EXPECT_FALSE(QFileInfo::exists(inFallback));
 }
