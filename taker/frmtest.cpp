@@ -2,6 +2,7 @@
 
 #include "elapsedclock.h"
 #include "journal.h"
+#include "pictureload.h"
 #include "prompts.h"
 #include "session.h"
 #include "shell.h"
@@ -465,7 +466,7 @@ void frmTest::GetQuestion() {
     // to an empty viewer, and the viewer never keeps another question's picture.
     QPixmap picture;
     if (!d.PicturePath.isEmpty())
-        picture.load(d.PicturePath);
+        picture = QPixmap::fromImage(LoadPicture(d.PicturePath));
     if (!picture.isNull()) {
         picture3_->setPixmap(picture);
         picture3_->resize(picture.deviceIndependentSize().toSize());

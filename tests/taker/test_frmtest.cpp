@@ -1,6 +1,7 @@
 // The question window driven headless: display, answering, moving, pictures,
 // the confirmation panel and the timer (on a fake clock).
 #include "fakeclock.h"
+#include "testpictures.h"
 #include "fakeshell.h"
 #include "frmtest.h"
 #include "prompts.h"
@@ -364,24 +365,28 @@ TEST_F(QuestionWindow, PictureThatCannotBeLoadedIsNoPicture) {
         "tests/probni.tst",
         sessiontest::TestFileText({{"Question=a", "A1=x", "Picture=\\probni_files\\dobra.bmp"},
                                    {"Question=b", "A1=x", "Picture=\\probni_files\\losa.bmp"},
-                                   {"Question=c", "A1=x", "Picture=\\probni_files\\prazna.bmp"}}));
+                                   {"Question=c", "A1=x", "Picture=\\probni_files\\prazna.bmp"},
+                                   {"Question=d", "A1=x", "Picture=\\probni_files\\ogromna.bmp"}}));
     sessiontest::WritePicture(session.folder, "tests/probni_files/dobra.bmp", 40, 30);
     session.folder.write("tests/probni_files/losa.bmp", "no picture here");
     session.folder.write("tests/probni_files/prazna.bmp", "");
-    session.test().QuestionCount = 3;
-    session.test().AskedCount = 3;
+    // A header asking for gigabytes is refused before anything is decoded.
+    session.folder.write("tests/probni_files/ogromna.bmp", BmpHeader(60000, 60000, 24));
+    session.test().QuestionCount = 4;
+    session.test().AskedCount = 4;
     open();
     auto* picture3 = get<QLabel>("Picture3");
     ASSERT_FALSE(picture3->pixmap().isNull());
     ASSERT_TRUE(get<QWidget>("lblViewPicture")->isVisible());
 
     // From the question panel: no link to open an empty viewer.
-    click("cmdNext");
-    EXPECT_FALSE(get<QWidget>("lblViewPicture")->isVisible());
-    EXPECT_TRUE(picture3->pixmap().isNull());
-    click("cmdNext");
-    EXPECT_FALSE(get<QWidget>("lblViewPicture")->isVisible());
-    EXPECT_TRUE(picture3->pixmap().isNull());
+    for (int q = 2; q <= 4; ++q) {
+        click("cmdNext");
+        SCOPED_TRACE(q);
+        EXPECT_FALSE(get<QWidget>("lblViewPicture")->isVisible());
+        EXPECT_TRUE(picture3->pixmap().isNull());
+    }
+    click("cmdPrev");
 
     // With the viewer open, moving on empties it.
     click("cmdPrev");
