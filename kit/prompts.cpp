@@ -80,10 +80,17 @@ QString Prompts::maskedInput(QWidget* parent) {
         g_shown.append({QStringLiteral("input"), QString(), QString()});
         return g_inputs.isEmpty() ? QString() : g_inputs.takeFirst();
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, QString(), QString(), QLineEdit::Password,
-                                               QString(), &ok);
-    return ok ? text : QString();
+    QInputDialog box(parent);
+    box.setWindowTitle(QString());
+    box.setLabelText(QString());
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(QLineEdit::Password);
+    // The box shows no prompt and no title; a screen reader still says what
+    // it asks for.
+    box.setAccessibleName(QStringLiteral("Lozinka"));
+    if (auto* entry = box.findChild<QLineEdit*>())
+        entry->setAccessibleName(QStringLiteral("Lozinka"));
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 void Prompts::beep() {

@@ -23,7 +23,8 @@ public:
     // queued answer, or Cancel (No) when none is queued.
     static Answer question(QWidget* parent, const QString& title, const QString& text,
                            bool withCancel);
-    // Empty prompt and title, masked entry; cancel gives "".
+    // Empty prompt and title, masked entry (named "Lozinka" for a screen
+    // reader); cancel gives "".
     static QString maskedInput(QWidget* parent);
     static void beep();
 

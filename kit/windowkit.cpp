@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QScreen>
+#include <QScrollBar>
 #include <cmath>
 
 namespace calvex {
@@ -64,6 +65,33 @@ private:
     QComboBox* list_;
 };
 }  // namespace
+
+namespace {
+class ScrollBarArrows : public QObject {
+public:
+    explicit ScrollBarArrows(QScrollBar* bar) : QObject(bar), bar_(bar) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::NoModifier ||
+            (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right))
+            return false;
+        const bool towardsEnd = (key->key() == Qt::Key_Right) != bar_->isRightToLeft();
+        bar_->triggerAction(towardsEnd ? QAbstractSlider::SliderSingleStepAdd
+                                       : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    }
+
+private:
+    QScrollBar* bar_;
+};
+}  // namespace
+
+void InstallScrollBarArrows(QScrollBar* bar) {
+    if (bar->orientation() == Qt::Horizontal)
+        bar->installEventFilter(new ScrollBarArrows(bar));
+}
 
 bool HandleComboKeys(QComboBox* list, int& keyCode) {
     if (!list)

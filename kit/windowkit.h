@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QScrollBar;
 class QWidget;
 
 namespace calvex {
@@ -25,5 +26,9 @@ void CentreOnScreen(QWidget* window);
 bool HandleComboKeys(QComboBox* list, int& keyCode);
 // Installs the above on a list's key presses.
 void InstallComboKeys(QComboBox* list);
+
+// Left and Right on a focused horizontal scroll bar move it the way they
+// point; Qt's own handling of scroll bars turns them round.
+void InstallScrollBarArrows(QScrollBar* bar);
 
 }  // namespace calvex
