@@ -81,6 +81,8 @@ frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock
 
     shell_.setTopmost(false);
     StandardWindowSetup(this, state_.LanguageFile, false, true);
+    // No title bar: the heading names the window to a screen reader.
+    setAccessibleName(findChild<QLabel*>(QStringLiteral("Label2"))->text());
 
     state_.Results = CountVerdicts(state_.QuestionsArray);
     // The log is written before any figure is shown.
@@ -102,28 +104,23 @@ frmFinal::~frmFinal() = default;
 void frmFinal::buildControls() {
     AddHeadingBar(this, QStringLiteral("Rezultati ispita"), 1060, 5055, 4695);
 
+    // Each caption is made just before its value, so a screen reader going
+    // through the window reads them in pairs, as they stand.
     const struct {
         int index, y, key;
         const char* text;
-    } captions[] = {
-        {0, 720, 1061, "Ukupno pitanja:"}, {1, 960, 1062, "Odgovoreno:"},
-        {2, 1200, 1063, "Neodgovoreno:"},  {3, 1440, 1064, "Potrebno:"},
-        {4, 2400, 1065, "Tačno:"},         {5, 2640, 1066, "Netačno:"},
-    };
-    for (const auto& c : captions)
-        label(this, QStringLiteral("Label1_%1").arg(c.index), TwRect(120, c.y, 2655, 255),
-              QString::fromUtf8(c.text), false, c.key);
-    label(this, QStringLiteral("Label1_6"), TwRect(120, 3600, 5055, 255),
-          QStringLiteral("Rezultat:"), false, 1067);
-
-    const struct {
-        int index, y;
         const char* sample;
-    } values[] = {{7, 720, "30"}, {8, 960, "27"},  {9, 1200, "3"},
-                  {10, 1440, "21"}, {11, 2400, "24"}, {12, 2640, "3+3"}};
-    for (const auto& v : values)
-        label(this, QStringLiteral("Label1_%1").arg(v.index), TwRect(2880, v.y, 1215, 255),
-              QLatin1String(v.sample), true);
+    } rows[] = {
+        {0, 720, 1061, "Ukupno pitanja:", "30"}, {1, 960, 1062, "Odgovoreno:", "27"},
+        {2, 1200, 1063, "Neodgovoreno:", "3"},   {3, 1440, 1064, "Potrebno:", "21"},
+        {4, 2400, 1065, "Tačno:", "24"},         {5, 2640, 1066, "Netačno:", "3+3"},
+    };
+    for (const auto& r : rows) {
+        label(this, QStringLiteral("Label1_%1").arg(r.index), TwRect(120, r.y, 2655, 255),
+              QString::fromUtf8(r.text), false, r.key);
+        label(this, QStringLiteral("Label1_%1").arg(r.index + 7), TwRect(2880, r.y, 1215, 255),
+              QLatin1String(r.sample), true);
+    }
 
     auto* needed = label(this, QStringLiteral("lblNeededPercent"), TwRect(3840, 1800, 1215, 255),
                          QStringLiteral("100%"), true);
@@ -141,6 +138,8 @@ void frmFinal::buildControls() {
     auto* wrongP = label(this, QStringLiteral("lblFalsePercent"), TwRect(3840, 3240, 1215, 255),
                          QStringLiteral("30%"), true);
     wrongP->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label(this, QStringLiteral("Label1_6"), TwRect(120, 3600, 5055, 255),
+          QStringLiteral("Rezultat:"), false, 1067);
     label(this, QStringLiteral("Label1_13"), TwRect(120, 3840, 5055, 255),
           QStringLiteral("Položio"), true, 1068);
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 namespace calvex {
 
@@ -42,7 +43,7 @@ frmLogin::frmLogin(StationState& state, StationShell&, QWidget* parent)
     : QDialog(parent), state_(state) {
     setObjectName(QStringLiteral("frmLogin"));
     ConfigureStationDialog(this, Width, Height);
-    AddHeadingBar(this, QStringLiteral("Podaci o ispitaniku"), 1000);
+    QLabel* heading = AddHeadingBar(this, QStringLiteral("Podaci o ispitaniku"), 1000);
 
     auto addRow = [this](int row, int index, const char* caption, int key,
                          const char* boxName) {
@@ -51,19 +52,20 @@ frmLogin::frmLogin(StationState& state, StationShell&, QWidget* parent)
         SetTag(label, key);
         label->setGeometry(TwRect(LabelLeft, rowTop(row) + 30, BoxLeft - LabelLeft - 60, 255));
         if (!boxName)
-            return static_cast<QLineEdit*>(nullptr);
+            return std::make_pair(static_cast<QLineEdit*>(nullptr), label);
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(boxName));
         box->setGeometry(TwRect(BoxLeft, rowTop(row), BoxWidth, BoxHeight));
+        // The label names its box to a screen reader.
         label->setBuddy(box);
-        return box;
+        return std::make_pair(box, label);
     };
-    txtName_ = addRow(0, 0, "Ime i prezime", 1001, "txtName");
-    txtAdress_ = addRow(1, 1, "Adresa", 1002, "txtAdress");
-    txtPhone_ = addRow(2, 3, "Telefon", 1003, "txtPhone");
-    txtCode_ = addRow(3, 5, "Šifra korisnika", 1004, "txtCode");
-    txtEmail_ = addRow(4, 2, "E-mail", 1005, "txtEmail");
-    addRow(5, 4, "Pol", 1006, nullptr);
+    txtName_ = addRow(0, 0, "Ime i prezime", 1001, "txtName").first;
+    txtAdress_ = addRow(1, 1, "Adresa", 1002, "txtAdress").first;
+    txtPhone_ = addRow(2, 3, "Telefon", 1003, "txtPhone").first;
+    txtCode_ = addRow(3, 5, "Šifra korisnika", 1004, "txtCode").first;
+    txtEmail_ = addRow(4, 2, "E-mail", 1005, "txtEmail").first;
+    QLabel* sexLabel = addRow(5, 4, "Pol", 1006, nullptr).second;
 
     const char* sexes[2] = {"M", "Ž"};
     for (int i = 0; i < 2; ++i) {
@@ -101,6 +103,11 @@ frmLogin::frmLogin(StationState& state, StationShell&, QWidget* parent)
 
     // Load.
     StandardWindowSetup(this, state_.LanguageFile, true, true);
+    // No title bar: the heading names the window, and "Pol" says what the
+    // two options choose, to a screen reader (in the language's words).
+    setAccessibleName(heading->text());
+    for (QRadioButton* option : optPol_)
+        option->setAccessibleDescription(sexLabel->text());
     const Examinee& e = state_.examinee;
     txtName_->setText(e.Name);
     txtAdress_->setText(e.Address);

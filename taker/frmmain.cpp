@@ -31,6 +31,7 @@ frmMain::frmMain(StationState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), state_(state) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("Calvex"));  // no title bar to read it from
     resize(Px(11655), Px(6165));
 
     Picture2_ = new QLabel(this);
@@ -40,6 +41,8 @@ frmMain::frmMain(StationState& state, QWidget* parent)
 
     sb1_ = new QWidget(this);
     sb1_->setObjectName(QStringLiteral("sb1"));
+    // Never a Tab stop; a screen reader reads its panels as the texts they show.
+    sb1_->setAccessibleName(QStringLiteral("Statusna traka"));
     sb1_->setAutoFillBackground(true);
     // Every role set explicitly, so the colour the window takes from the
     // settings never reaches the bar: its texts stay readable on any background.

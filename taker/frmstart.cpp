@@ -44,7 +44,7 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
     : QDialog(parent), state_(state), shell_(shell) {
     setObjectName(QStringLiteral("frmStart"));
     ConfigureStationDialog(this, Width, Height);
-    AddHeadingBar(this, QStringLiteral("Izbor ispita"), 1020);
+    QLabel* heading = AddHeadingBar(this, QStringLiteral("Izbor ispita"), 1020);
 
     auto addLabel = [this](const QString& name, const QString& caption, int key, int left,
                            int top, int width) {
@@ -55,8 +55,8 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
         return label;
     };
 
-    addLabel(QStringLiteral("Label1_0"), QStringLiteral("Ispit:"), 1021, LabelLeft, Rows[0],
-             ListLeft - LabelLeft - 60);
+    QLabel* testLabel = addLabel(QStringLiteral("Label1_0"), QStringLiteral("Ispit:"), 1021,
+                                 LabelLeft, Rows[0], ListLeft - LabelLeft - 60);
     cmbIspit_ = new QComboBox(this);
     cmbIspit_->setObjectName(QStringLiteral("cmbIspit"));
     cmbIspit_->setGeometry(TwRect(ListLeft, Rows[0], TestListWidth, ListHeight));
@@ -68,13 +68,18 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
                                        {"10", "20", "30", "40", "50"});
     cmbBrojPitanja_->setGeometry(TwRect(ListLeft, Rows[1], ShortListWidth, ListHeight));
 
-    addLabel(QStringLiteral("lblTrajanje"), QStringLiteral("Trajanje:"), 1023, LabelLeft, Rows[2],
-             ListLeft - LabelLeft - 60);
+    QLabel* timeLabel = addLabel(QStringLiteral("lblTrajanje"), QStringLiteral("Trajanje:"), 1023,
+                                 LabelLeft, Rows[2], ListLeft - LabelLeft - 60);
     cmbVreme_ = makeEditableList(this, QStringLiteral("cmbVreme"),
                                  {"10", "20", "30", "40", "50", "60", "90", "120", "150", "180"});
     cmbVreme_->setGeometry(TwRect(ListLeft, Rows[2], ShortListWidth, ListHeight));
-    addLabel(QStringLiteral("Label1_1"), QStringLiteral("minuta"), 1024,
-             ListLeft + ShortListWidth + 120, Rows[2], 1500);
+    QLabel* unitLabel = addLabel(QStringLiteral("Label1_1"), QStringLiteral("minuta"), 1024,
+                                 ListLeft + ShortListWidth + 120, Rows[2], 1500);
+    // Each label names its list to a screen reader, the caption it shows now
+    // included ("Broj pitanja (Max 20):").
+    testLabel->setBuddy(cmbIspit_);
+    lblPitanja_->setBuddy(cmbBrojPitanja_);
+    timeLabel->setBuddy(cmbVreme_);
 
     cmdQuit_ = new QPushButton(QStringLiteral("Odustani"), this);
     cmdQuit_->setObjectName(QStringLiteral("cmdQuit"));
@@ -103,6 +108,8 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
 
     // Load: set-up, then the catalogue scan.
     StandardWindowSetup(this, state_.LanguageFile, true, true);
+    setAccessibleName(heading->text());  // no title bar
+    cmbVreme_->setAccessibleDescription(unitLabel->text());
     state_.TestCatalogue = ScanCatalogue(state_.ProgramFolder);
     for (int k = 1; k <= state_.TestCatalogue.size(); ++k)
         addCatalogueItem(CatalogueItemText(state_.TestCatalogue[k - 1]), k);

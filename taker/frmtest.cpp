@@ -1,5 +1,6 @@
 #include "frmtest.h"
 
+#include "accessiblelink.h"
 #include "elapsedclock.h"
 #include "journal.h"
 #include "pictureload.h"
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
@@ -110,21 +110,8 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 
 void ClickLabel::paintEvent(QPaintEvent* event) {
     WrapLabel::paintEvent(event);
-    if (!hasFocus())
-        return;
     QPainter p(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    // Around the text only, which is right-aligned in the links.
-    const QRect text = fontMetrics().boundingRect(this->text()).adjusted(-2, 0, 2, 0);
-    QRect r = text;
-    if (alignment() & Qt::AlignRight)
-        r.moveRight(width() - 1);
-    else
-        r.moveLeft(0);
-    r.moveTop((height() - text.height()) / 2);
-    option.rect = r;
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    DrawLinkFocus(this, p);
 }
 
 // ---- frmTest ----------------------------------------------------------------
@@ -173,6 +160,7 @@ ClickLabel* link(QWidget* parent, const char* name, QRect geometry, const QStrin
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setCursor(Qt::PointingHandCursor);
     l->setFocusPolicy(Qt::StrongFocus);
+    MarkAsLink(l);
     SetTag(l, key);
     return l;
 }
@@ -233,6 +221,11 @@ frmTest::frmTest(StationState& state, StationShell& shell, StationClock* clock,
 
     StandardWindowSetup(this, state_.LanguageFile, true, true);
     FitButtonCaptions(this);
+    // The buttons of the confirmation answer its question: a screen reader
+    // reads it with them, as it reads a message box's text with its buttons.
+    const QString quitQuestion = findChild<QLabel*>(QStringLiteral("lblQuit"))->text();
+    cmdYes_->setAccessibleDescription(quitQuestion);
+    cmdNo_->setAccessibleDescription(quitQuestion);
     if (state_.Journal.Resume) {
         // An interrupted test goes on where it was, with what was on screen.
         GetQuestion();
@@ -382,7 +375,12 @@ void frmTest::buildControls() {
         bar->setPageStep(750);
         bar->setTracking(false);  // the picture moves when the thumb is released
         bar->setEnabled(false);
+        // Reached with Tab and moved with the arrow keys; a click leaves the focus where it was.
+        bar->setFocusPolicy(Qt::TabFocus);
+        InstallScrollBarArrows(bar);
     }
+    vScroll1_->setAccessibleName(QStringLiteral("Pomeranje slike gore-dole"));
+    hScroll1_->setAccessibleName(QStringLiteral("Pomeranje slike levo-desno"));
     connect(vScroll1_, &QScrollBar::valueChanged, this,
             [this](int v) { picture3_->move(picture3_->x(), Px(-v)); });
     connect(hScroll1_, &QScrollBar::valueChanged, this,
@@ -390,6 +388,11 @@ void frmTest::buildControls() {
     auto* goBack = link(picP_, "lblGoBack", TwRect(0, 6150, 9975, 255), QStringLiteral("back"),
                         1044);
     connect(goBack, &ClickLabel::clicked, this, &frmTest::closePicture);
+    // Tab goes top to bottom: the picture's controls before the buttons
+    // below it, as the question's controls are.
+    setTabOrder(lblViewPicture_, vScroll1_);
+    setTabOrder(vScroll1_, hScroll1_);
+    setTabOrder(hScroll1_, goBack);
     picP_->hide();
     picP_->setEnabled(false);
 
@@ -419,6 +422,8 @@ void frmTest::RandomizeQuestionsArray() {
 void frmTest::GetQuestion() {
     const QuestionDisplay d = DescribeQuestion(state_);
     lblCurrQuestion_->setText(d.Header);
+    // No title bar: the header names the window to a screen reader.
+    setAccessibleName(d.Header.trimmed());
     lblQuestion_->setText(d.Question);
     questionType_ = d.Type;
 
@@ -431,6 +436,9 @@ void frmTest::GetQuestion() {
         ClickLabel* l = lblAnswer_[i];
         const bool shown = !d.Answers[i].isEmpty();
         l->setText(shown ? d.Answers[i] : QString());
+        // The marks have no caption of their own: their answer is their name.
+        optAnswer_[i]->setAccessibleName(l->text());
+        chkAnswer_[i]->setAccessibleName(l->text());
         l->setVisible(shown);
         own->setVisible(shown);
         int h = l->heightForWidth(Px(AnswerLabelWidth));

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QPushButton>
@@ -96,6 +97,7 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
     setObjectName(QStringLiteral("PrintPrev"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("Pregled pre štampe"));  // no title bar to read it from
     setModal(true);
     Fill(this, QColor(192, 192, 192));
     setFont(StationFont(8.25, true));
@@ -113,6 +115,7 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
     combo1_->setObjectName(QStringLiteral("Combo1"));
     combo1_->setEditable(false);
     combo1_->setGeometry(Px(1200), Px(38), Px(1095), Px(300));
+    combo1_->setAccessibleName(QStringLiteral("Uvećanje"));  // it has no label to name it
     command2_ = new QPushButton(QStringLiteral("Zatvori"), picToolbar_);
     command2_->setObjectName(QStringLiteral("Command2"));
     SetTag(command2_, 2002);
@@ -122,6 +125,8 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
     picture1_ = new QWidget(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
     picture1_->setFocusPolicy(Qt::StrongFocus);
+    picture1_->setAccessibleName(QStringLiteral("Stranica izveštaja"));
+    picture1_->installEventFilter(this);
     Fill(picture1_, QColor(128, 128, 128));
     // The shadow first, so the sheet stands in front of it.
     shape1_ = new QWidget(picture1_);
@@ -192,6 +197,35 @@ const QImage& PrintPrev::sheetImage() const { return picPrev_->image; }
 void PrintPrev::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     LayoutPreview();
+}
+
+bool PrintPrev::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != picture1_ || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QScrollBar* bar = vScroll1_;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (key->key()) {
+    case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+    case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+    case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+    case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+    case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+    case Qt::Key_Left:
+        bar = hScroll1_;
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Right:
+        bar = hScroll1_;
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    default: return QDialog::eventFilter(watched, event);
+    }
+    // As the bar itself would: nothing moves in a direction the sheet fits.
+    if (bar->isEnabled())
+        bar->triggerAction(action);
+    return true;
 }
 
 void PrintPrev::ZoomChange() {

@@ -45,6 +45,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The view scrolls the sheet with the arrow keys, Page Up/Down, Home and
+    // End while it has the focus, which every scroll moves to it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ZoomChange();
