@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QValidator>
 
@@ -164,11 +165,16 @@ frmRudizMain::frmRudizMain(QWidget* parent) : QWidget(parent) {
     buildQuestionsPanel(generalAndQuestions_[1]);
     buildButtons();
 
-    // Off screen: takes the focus after a move so no control keeps it.
+    // Off screen: takes the focus after a move so no control keeps it. Not a
+    // Tab stop; it stands in the Tab order where the scroll bar is, so Tab
+    // goes on from there, and it reads as the position it stands for.
     picFoo_ = new QWidget(this);
     picFoo_->setObjectName(QStringLiteral("picFoo"));
-    picFoo_->setFocusPolicy(Qt::StrongFocus);
+    picFoo_->setFocusPolicy(Qt::ClickFocus);
     picFoo_->setGeometry(-Px(2000), -Px(2000), Px(300), Px(300));
+    picFoo_->setAccessibleName(QStringLiteral("Question"));
+    setTabOrder(HScroll1_, picFoo_);
+    addTabSwitchKeys();
 
     // The start state: General in front, the questions panel disabled and,
     // inside it, the Question sub-panel in front and the Picture one disabled.
@@ -206,18 +212,21 @@ void frmRudizMain::buildGeneralPanel(QWidget* panel) {
     };
     for (int i = 0; i < 6; ++i) {
         const int top = Top + i * Row;
-        addLabel(panel, QString::fromLatin1(boxes[i].label), LabelLeft, top + 45,
-                 BoxLeft - LabelLeft - 60);
+        QLabel* label = addLabel(panel, QString::fromLatin1(boxes[i].label), LabelLeft, top + 45,
+                                 BoxLeft - LabelLeft - 60);
         generalBoxes_[i] = addBox(panel, QString::fromLatin1(boxes[i].name), BoxLeft, top,
                                   boxes[i].width, boxes[i].limit);
-        if (boxes[i].after)
+        label->setBuddy(generalBoxes_[i]);  // names the box to a screen reader
+        if (boxes[i].after) {
             addLabel(panel, QString::fromLatin1(boxes[i].after), BoxLeft + boxes[i].width + 120,
                      top + 45, 1200);
+            generalBoxes_[i]->setAccessibleDescription(QString::fromLatin1(boxes[i].after));
+        }
     }
 }
 
 void frmRudizMain::buildQuestionsPanel(QWidget* panel) {
-    addLabel(panel, QStringLiteral("Question"), Margin, 165, 840);
+    QLabel* caption = addLabel(panel, QStringLiteral("Question"), Margin, 165, 840);
     lblQuestion_ = addLabel(panel, QStringLiteral("0"), 960, 120, 735, 315);
     lblQuestion_->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -227,7 +236,11 @@ void frmRudizMain::buildQuestionsPanel(QWidget* panel) {
     HScroll1_->setObjectName(QStringLiteral("HScroll1"));
     HScroll1_->setGeometry(TwRect(1755, 120, 1500, 315));
     HScroll1_->setRange(0, 0);
-    HScroll1_->setFocusPolicy(Qt::NoFocus);  // the focus never stays on it
+    // A click never gives it the focus (a move sends the focus to the sink);
+    // Tab does, and then the arrow keys move between questions.
+    HScroll1_->setFocusPolicy(Qt::TabFocus);
+    InstallScrollBarArrows(HScroll1_);
+    caption->setBuddy(HScroll1_);
 
     lblOf_ = addLabel(panel, QStringLiteral("of 0"), 3315, 165, 1500);
     lblOf_->setObjectName(QStringLiteral("lblOf"));
@@ -256,9 +269,11 @@ void frmRudizMain::buildQuestionSubPanel(QWidget* panel) {
     cmbType_->setObjectName(QStringLiteral("cmbType"));
     cmbType_->addItems({QStringLiteral("One answer"), QStringLiteral("More answers")});
     cmbType_->setGeometry(TwRect(Margin, Margin, 2415, 315));
-    addLabel(panel, QStringLiteral("Question text"), Margin, 585, 2400);
+    cmbType_->setAccessibleName(QStringLiteral("Answer type"));  // it has no label
+    QLabel* caption = addLabel(panel, QStringLiteral("Question text"), Margin, 585, 2400);
     txtQuestion_ = new LimitedTextEdit(QuestionLimit, panel);
     txtQuestion_->setObjectName(QStringLiteral("txtQuestion"));
+    caption->setBuddy(txtQuestion_);
     txtQuestion_->setGeometry(TwRect(Margin, 870, SubPanelWidth - 300, 2820));
 }
 
@@ -277,15 +292,21 @@ void frmRudizMain::buildAnswersSubPanel(QWidget* panel) {
     const int markLeft = (MarksWidth - 255) / 2;
     for (int k = 0; k < 8; ++k) {
         const int top = AnswerTop + k * AnswerStep;
-        addLabel(panel, QString::number(k + 1), Margin, top + 45, 240);
+        QLabel* number = addLabel(panel, QString::number(k + 1), Margin, top + 45, 240);
         txtAnswer_[k] = addBox(panel, QStringLiteral("txtAnswer_%1").arg(k), BoxLeft, top,
                                MarksLeft - BoxLeft - 180, AnswerLimit);
+        number->setBuddy(txtAnswer_[k]);
+        // A bare number says little to a screen reader; the marks have no caption.
+        txtAnswer_[k]->setAccessibleName(QStringLiteral("Answer %1").arg(k + 1));
         optAnswer_[k] = new QRadioButton(picType_[0]);
         optAnswer_[k]->setObjectName(QStringLiteral("optAnswer_%1").arg(k));
         optAnswer_[k]->setGeometry(TwRect(markLeft, k * AnswerStep, 315, 315));
         chkAnswer_[k] = new QCheckBox(picType_[1]);
         chkAnswer_[k]->setObjectName(QStringLiteral("chkAnswer_%1").arg(k));
         chkAnswer_[k]->setGeometry(TwRect(markLeft, k * AnswerStep, 315, 315));
+        const QString mark = QStringLiteral("Correct answer %1").arg(k + 1);
+        optAnswer_[k]->setAccessibleName(mark);
+        chkAnswer_[k]->setAccessibleName(mark);
     }
 }
 
@@ -432,9 +453,42 @@ void frmRudizMain::showCurrent() {
     syncingScroll_ = false;
     lblQuestion_->setText(QString::number(position));
     lblOf_->setText(QStringLiteral("of ") + QString::number(count));
+    const QString where = lblQuestion_->text() + QLatin1Char(' ') + lblOf_->text();
+    HScroll1_->setAccessibleDescription(where);
+    picFoo_->setAccessibleDescription(where);
     cmdDelete_->setEnabled(count > 0);
     GetQuestion();
-    picFoo_->setFocus();
+    // Moving from the keyboard keeps the focus on the scroll bar, so the next
+    // arrow moves on; any other move sends it to the sink.
+    if (!HScroll1_->hasFocus())
+        picFoo_->setFocus();
+}
+
+void frmRudizMain::addTabSwitchKeys() {
+    const struct {
+        QKeySequence keys;
+        int step;
+    } switches[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                    {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                    {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto& s : switches)
+        connect(new QShortcut(s.keys, this), &QShortcut::activated, this,
+                [this, step = s.step] { switchTab(step); });
+}
+
+void frmRudizMain::switchTab(int step) {
+    // The strip of the panel that holds the focus: inside the questions'
+    // sub-panels the inner one, anywhere else the outer one.
+    QWidget* focus = QApplication::focusWidget();
+    bool inner = focus == TabStrip2_;
+    for (QWidget* panel : questionPanels_)
+        inner = inner || (focus && panel->isAncestorOf(focus));
+    QTabBar* strip = inner ? TabStrip2_ : TabStrip1_;
+    const int count = strip->count();
+    strip->setCurrentIndex((strip->currentIndex() + step + count) % count);
+    strip->setFocus(Qt::ShortcutFocusReason);
 }
 
 void frmRudizMain::ClearBoxes() {

@@ -67,6 +67,10 @@ private:
     void EnableControls();
     void showTypePanel(int typeIndex);
     void selectTab(QTabBar* strip, const QList<QWidget*>& panels, int index);
+    // Ctrl+Tab and Ctrl+Page Down bring the next tab of a strip to the front,
+    // Ctrl+Shift+Tab and Ctrl+Page Up the one before, as in any tabbed window.
+    void addTabSwitchKeys();
+    void switchTab(int step);
     void uncheckOptions();
     // Puts a picture, its reference and its information on the sub-panel.
     void showPicture(const PictureDisplay& shown);

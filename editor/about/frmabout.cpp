@@ -1,5 +1,6 @@
 #include "frmabout.h"
 
+#include "accessiblelink.h"
 #include "ini.h"
 #include "paths.h"
 #include "weblinks.h"
@@ -33,7 +34,8 @@ QUrl defaultHomePage() {
 }
 
 // A label that acts as a link: dark blue, hand pointer, a click or (once it
-// has the focus) Enter or Space runs the action.
+// has the focus) Enter or Space runs the action. Tab reaches it (a click
+// does not give it the focus); a screen reader reads it as a link.
 class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString& text, QWidget* parent, std::function<void()> action)
@@ -41,12 +43,18 @@ public:
         setTextFormat(Qt::PlainText);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        MarkAsLink(this);
         QPalette p = palette();
         p.setColor(QPalette::WindowText, QColor(0, 0, 128));
         setPalette(p);
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        QPainter p(this);
+        DrawLinkFocus(this, p);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             action_();

@@ -396,7 +396,7 @@ TEST_F(EditorWindow, MovingDoesNotModifyTypingDoes) {
     EXPECT_EQ(text("txtAnswer_0"), "a3");
     EXPECT_TRUE(checked("optAnswer_0"));
     EXPECT_EQ(window->focusWidget(), get("picFoo"));
-    EXPECT_EQ(get("HScroll1")->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(get("HScroll1")->focusPolicy() & Qt::ClickFocus);  // a click never gives it the focus
     EXPECT_FALSE(doc().Modified());
 
     tab("TabStrip1", 0);
