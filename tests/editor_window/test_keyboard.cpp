@@ -20,19 +20,14 @@
 #include <memory>
 
 using namespace calvex;
+using keywalk::KeyOn;
+using keywalk::Numbered;
 using keywalk::Press;
 using keywalk::Stage;
 using keywalk::TabTo;
 using keywalk::WindowPlan;
 
 namespace {
-
-QStringList Numbered(const QString& stem, int count) {
-    QStringList names;
-    for (int i = 0; i < count; ++i)
-        names << QStringLiteral("%1_%2").arg(stem).arg(i);
-    return names;
-}
 
 const QStringList Buttons = {"cmdNew",   "cmdOpen",  "cmdSave", "cmdSaveAs",
                              "Command1", "Command2", "cmdQuit"};
@@ -69,23 +64,7 @@ struct Bench {
     QString file;
 };
 
-std::function<bool(QWidget*)> On(const QString& name, int key,
-                                 Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    return [name, key, modifiers](QWidget* w) {
-        if (!TabTo(w, name))
-            return false;
-        Press(w, key, modifiers);
-        return true;
-    };
-}
-
-struct WindowCase {
-    const char* window;
-    std::function<std::unique_ptr<QWidget>(Bench&)> open;
-    std::function<WindowPlan()> plan;
-};
-
-void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.window; }
+using WindowCase = keywalk::WindowCase<Bench>;
 
 const WindowCase Windows[] = {
     {"frmRudizMain", [](Bench& b) -> std::unique_ptr<QWidget> { return b.openEditor(); },
@@ -96,13 +75,13 @@ const WindowCase Windows[] = {
                QStringList{"TabStrip1", "txtTestName", "txtSuggestedTime", "txtPassingScore",
                            "txtTestCode", "txtAuthor", "txtDate"} +
                    Buttons},
-              {"Questions: the question", On("TabStrip1", Qt::Key_Right),
+              {"Questions: the question", KeyOn("TabStrip1", Qt::Key_Right),
                top + QStringList{"cmbType", "txtQuestion"} + Buttons},
-              {"Questions: the answers, one correct", On("TabStrip2", Qt::Key_Right)},
-              {"Questions: the picture", On("TabStrip2", Qt::Key_Right)},
+              {"Questions: the answers, one correct", KeyOn("TabStrip2", Qt::Key_Right)},
+              {"Questions: the picture", KeyOn("TabStrip2", Qt::Key_Right)},
               {"the second question's answers, more correct",
                [](QWidget* w) {
-                   return On("HScroll1", Qt::Key_Right)(w) && On("TabStrip2", Qt::Key_Left)(w);
+                   return KeyOn("HScroll1", Qt::Key_Right)(w) && KeyOn("TabStrip2", Qt::Key_Left)(w);
                }}},
              {{"picFoo", "the focus sink, off screen: takes the focus after a move made "
                          "with the mouse; Tab goes on from where the scroll bar stands"}}};
@@ -138,17 +117,10 @@ const WindowCase Windows[] = {
 
 class EditorKeyboard : public ::testing::TestWithParam<WindowCase> {};
 
-TEST_P(EditorKeyboard, TabReachesEveryControlAndEachHasAName) {
-    Bench bench;
-    const std::unique_ptr<QWidget> window = GetParam().open(bench);
-    ASSERT_EQ(window->objectName(), QLatin1String(GetParam().window));
-    EXPECT_TRUE(keywalk::WalkWindow(window.get(), GetParam().plan()));
-}
+TEST_P(EditorKeyboard, TabReachesEveryControlAndEachHasAName) { GetParam().check(); }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, EditorKeyboard, ::testing::ValuesIn(Windows),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) {
-                             return std::string(info.param.window);
-                         });
+                         keywalk::WindowName());
 
 // ---- What the keys do where the mouse would act ------------------------------------
 

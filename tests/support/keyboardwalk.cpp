@@ -269,6 +269,22 @@ void Type(QWidget* window, const QString& text) {
     }
 }
 
+std::function<bool(QWidget*)> KeyOn(const QString& name, int key, Qt::KeyboardModifiers modifiers) {
+    return [name, key, modifiers](QWidget* window) {
+        if (!TabTo(window, name))
+            return false;
+        Press(window, key, modifiers);
+        return true;
+    };
+}
+
+QStringList Numbered(const QString& stem, int count) {
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("%1_%2").arg(stem).arg(i);
+    return names;
+}
+
 Walk WalkOnce(QWidget* window, const QList<NotATabStop>& notTabStops) {
     return Walker(window, notTabStops).run();
 }

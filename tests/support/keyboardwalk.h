@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <string>
 
 class QWidget;
 
@@ -71,5 +73,40 @@ Walk WalkOnce(QWidget* window, const QList<NotATabStop>& notTabStops);
 // must have been reached in some stage or be declared not a Tab stop, and the
 // window itself must have a name.
 ::testing::AssertionResult WalkWindow(QWidget* window, const WindowPlan& plan);
+
+// A stage's keys: Tab until the control named name has the focus, then key.
+std::function<bool(QWidget*)> KeyOn(const QString& name, int key,
+                                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The names of a control array: "stem_0" .. "stem_<count - 1>".
+QStringList Numbered(const QString& stem, int count);
+
+// A row of a program's table of windows: how the window opens on a bench of
+// the program's own (its files, state and stand-ins), and the walk it must pass.
+template <typename Bench>
+struct WindowCase {
+    const char* window;  // its objectName
+    std::function<std::unique_ptr<QWidget>(Bench&)> open;
+    std::function<WindowPlan()> plan;
+
+    void check() const {
+        Bench bench;
+        const std::unique_ptr<QWidget> w = open(bench);
+        ASSERT_EQ(w->objectName(), QLatin1String(window));
+        EXPECT_TRUE(WalkWindow(w.get(), plan()));
+    }
+};
+
+template <typename Bench>
+void PrintTo(const WindowCase<Bench>& c, std::ostream* os) {
+    *os << c.window;
+}
+
+// Names each instance of a table's test after its window.
+struct WindowName {
+    template <typename Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return info.param.window;
+    }
+};
 
 }  // namespace keywalk

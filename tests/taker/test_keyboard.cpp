@@ -32,6 +32,8 @@
 
 using namespace calvex;
 using keywalk::NotATabStop;
+using keywalk::KeyOn;
+using keywalk::Numbered;
 using keywalk::Press;
 using keywalk::Stage;
 using keywalk::TabTo;
@@ -39,13 +41,6 @@ using keywalk::Type;
 using keywalk::WindowPlan;
 
 namespace {
-
-QStringList Numbered(const QString& stem, int count) {
-    QStringList names;
-    for (int i = 0; i < count; ++i)
-        names << QStringLiteral("%1_%2").arg(stem).arg(i);
-    return names;
-}
 
 QVector<sessiontest::Section> TwoFullQuestions() {
     sessiontest::Section one{"Question=Koji je grad najveći?", "Type=0", "CA=2",
@@ -101,22 +96,7 @@ std::unique_ptr<QWidget> OpenPreview(Bench& b) {
     return w;
 }
 
-// Presses a key once the focus is on the named control.
-std::function<bool(QWidget*)> On(const QString& name, int key,
-                                 Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    return [name, key, modifiers](QWidget* w) {
-        if (!TabTo(w, name))
-            return false;
-        Press(w, key, modifiers);
-        return true;
-    };
-}
-
-struct WindowCase {
-    const char* window;
-    std::function<std::unique_ptr<QWidget>(Bench&)> open;
-    std::function<WindowPlan()> plan;
-};
+using WindowCase = keywalk::WindowCase<Bench>;
 
 const QList<NotATabStop> AnswerLabels = [] {
     QList<NotATabStop> labels;
@@ -184,15 +164,15 @@ const WindowCase Windows[] = {
              {{"first question: one answer, a picture", nullptr,
                Numbered(QStringLiteral("optAnswer"), 8) +
                    QStringList{"lblViewPicture", "cmdNext", "cmdQuitTest"}},
-              {"second question: more answers", On(QStringLiteral("cmdNext"), Qt::Key_Space),
+              {"second question: more answers", KeyOn(QStringLiteral("cmdNext"), Qt::Key_Space),
                Numbered(QStringLiteral("chkAnswer"), 8) + QStringList{"cmdPrev", "cmdQuitTest"}},
               {"the picture",
                [](QWidget* w) {
-                   return On(QStringLiteral("cmdPrev"), Qt::Key_Space)(w) &&
-                          On(QStringLiteral("lblViewPicture"), Qt::Key_Return)(w);
+                   return KeyOn(QStringLiteral("cmdPrev"), Qt::Key_Space)(w) &&
+                          KeyOn(QStringLiteral("lblViewPicture"), Qt::Key_Return)(w);
                },
                {"VScroll1", "HScroll1", "lblGoBack", "cmdNext", "cmdQuitTest"}},
-              {"ending the test asked", On(QStringLiteral("cmdQuitTest"), Qt::Key_Return),
+              {"ending the test asked", KeyOn(QStringLiteral("cmdQuitTest"), Qt::Key_Return),
                {"cmdYes", "cmdNo"}}},
              AnswerLabels};
      }},
@@ -217,21 +197,12 @@ const WindowCase Windows[] = {
      }},
 };
 
-void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.window; }
-
 class StationKeyboard : public ::testing::TestWithParam<WindowCase> {};
 
-TEST_P(StationKeyboard, TabReachesEveryControlAndEachHasAName) {
-    Bench bench;
-    const std::unique_ptr<QWidget> window = GetParam().open(bench);
-    ASSERT_EQ(window->objectName(), QLatin1String(GetParam().window));
-    EXPECT_TRUE(keywalk::WalkWindow(window.get(), GetParam().plan()));
-}
+TEST_P(StationKeyboard, TabReachesEveryControlAndEachHasAName) { GetParam().check(); }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, StationKeyboard, ::testing::ValuesIn(Windows),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) {
-                             return std::string(info.param.window);
-                         });
+                         keywalk::WindowName());
 
 // ---- What the keys do where the mouse would act ------------------------------------
 
