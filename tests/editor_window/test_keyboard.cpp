@@ -78,7 +78,8 @@ const WindowCase Windows[] = {
               {"Questions: the question", KeyOn("TabStrip1", Qt::Key_Right),
                top + QStringList{"cmbType", "txtQuestion"} + Buttons},
               {"Questions: the answers, one correct", KeyOn("TabStrip2", Qt::Key_Right)},
-              {"Questions: the picture", KeyOn("TabStrip2", Qt::Key_Right)},
+              {"Questions: the picture", KeyOn("TabStrip2", Qt::Key_Right),
+               top + QStringList{"cmdLoadPicture", "cmdClearPicture"} + Buttons},
               {"the second question's answers, more correct",
                [](QWidget* w) {
                    return KeyOn("HScroll1", Qt::Key_Right)(w) && KeyOn("TabStrip2", Qt::Key_Left)(w);
