@@ -290,12 +290,16 @@ int runImgInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int runHashPassword(const QStringList& args, QTextStream& out, QTextStream& err,
                     const SecretReader& readSecret, bool repeat) {
+    Arguments a;
+    const QString wrong = parseArguments(args, {QStringLiteral("--iterations")}, {}, &a);
+    if (!wrong.isEmpty())
+        return fail(err, wrong);
+    if (!a.positional.isEmpty())
+        return fail(err, QStringLiteral("unknown argument %1").arg(a.positional.constFirst()));
     int iterations = DefaultPasswordIterations;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args.at(i) != QLatin1String("--iterations"))
-            return fail(err, QStringLiteral("unknown argument %1").arg(args.at(i)));
+    if (a.values.contains(QStringLiteral("--iterations"))) {
         bool ok = false;
-        iterations = i + 1 < args.size() ? args.at(++i).toInt(&ok) : 0;
+        iterations = a.values.value(QStringLiteral("--iterations")).toInt(&ok);
         if (!ok || iterations < 1 || iterations > MaxPasswordIterations)
             return fail(err, QStringLiteral("--iterations must be a whole number from 1 to %1")
                                  .arg(MaxPasswordIterations));
