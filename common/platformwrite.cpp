@@ -299,6 +299,14 @@ bool AppendLocked(const QString& target, const QByteArray& header, const QByteAr
     return true;
 }
 
+bool SyncExistingFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
 #else
 
 namespace {
@@ -314,6 +322,12 @@ bool syncDevice(QFileDevice& file) {
 }
 
 }  // namespace
+
+bool SyncExistingFile(const QString& path) {
+    // Windows flushes only through a handle that may write.
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && syncDevice(file);
+}
 
 bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* reason,
                        bool* folderRefused) {

@@ -44,4 +44,8 @@ bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* r
 bool AppendLocked(const QString& target, const QByteArray& header, const QByteArray& bytes,
                   int lockWaitMs, QString* reason);
 
+// Pushes the bytes of an existing file that another writer made (a printer
+// driver's PDF) to the disk. False when it cannot be opened or synced.
+bool SyncExistingFile(const QString& path);
+
 }  // namespace calvex::platform

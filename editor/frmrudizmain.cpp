@@ -685,11 +685,13 @@ bool frmRudizMain::SaveTest(const QString& fTst) {
         target = Prompts::saveFileName(this, TestFilter, QStringLiteral("tst"));
     if (target.isEmpty())
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     QStringList pictureProblems;
-    const bool saved = doc_.Save(target, now(), &error, &pictureProblems);
-    QApplication::restoreOverrideCursor();
+    bool saved = false;
+    {
+        const BusyPointer busy;
+        saved = doc_.Save(target, now(), &error, &pictureProblems);
+    }
     if (!saved) {
         Prompts::message(this, Prompts::Icon::Critical, Title,
                          QStringLiteral("The test was not saved to %1.\n\n%2").arg(target, error));

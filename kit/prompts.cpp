@@ -101,18 +101,6 @@ void Prompts::beep() {
     QApplication::beep();
 }
 
-Prompts::Busy::Busy() {
-    if (g_testMode)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    shown_ = true;
-}
-
-Prompts::Busy::~Busy() {
-    if (shown_)
-        QApplication::restoreOverrideCursor();
-}
-
 QString Prompts::openFileName(QWidget* parent, const QString& filter) {
     if (g_testMode)
         return nextFileName(QStringLiteral("open"), filter);

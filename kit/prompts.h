@@ -28,19 +28,6 @@ public:
     static QString maskedInput(QWidget* parent);
     static void beep();
 
-    // The busy pointer for as long as it lives, while work keeps the window
-    // from answering (nothing in test mode).
-    class Busy {
-    public:
-        Busy();
-        ~Busy();
-        Busy(const Busy&) = delete;
-        Busy& operator=(const Busy&) = delete;
-
-    private:
-        bool shown_ = false;
-    };
-
     // File dialogs. filter in the "Text|*.ext|Text|*.*" form of the test
     // files' dialogs. Open accepts existing files only; save appends
     // defaultSuffix to a name without one and asks before replacing a file.

@@ -20,6 +20,10 @@ QRect TwRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
+BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
+
 void MakeTopmost(QWidget* window, bool on) {
     if (!window)
         return;

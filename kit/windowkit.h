@@ -19,6 +19,15 @@ void MakeTopmost(QWidget* window, bool on);
 // Centres the window's outer size on its screen.
 void CentreOnScreen(QWidget* window);
 
+// The busy pointer for as long as it lives, however the work ends.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 // Down on a closed list opens it; Up on a closed list does nothing; keys on an
 // open list pass, except that the first Down on an open list with nothing
 // highlighted highlights the first item. Returns true when the key is to be

@@ -1,8 +1,10 @@
 #include "printing.h"
 
 #include "paths.h"
+#include "platformwrite.h"
 #include "prompts.h"
 #include "resultlog.h"
+#include "windowkit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,11 +17,6 @@
 #include <QPrinterInfo>
 #include <algorithm>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace calvex {
 
@@ -145,25 +142,11 @@ PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
 
 // ---- Checking the file ----
 
-namespace {
-
-// Opens a file for reading and pushes its bytes to the disk. Windows flushes
-// only through a handle that may write.
-bool OpenSynced(QFile& file) {
-#ifdef Q_OS_WIN
-    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && _commit(file.handle()) == 0;
-#else
-    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
-#endif
-}
-
-}  // namespace
-
 bool PdfFileComplete(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || !platform::SyncExistingFile(path))
         return false;
     QFile file(path);
-    if (!OpenSynced(file))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
     if (file.read(5) != "%PDF-")
@@ -189,13 +172,6 @@ bool PdfFileComplete(const QString& path) {
 // ---- The print run ----
 
 namespace {
-
-// Busy pointer for as long as the page is being made, however the run ends.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 // The printable area in twips, from the device's own pixels: Qt hands out
 // points rounded to whole numbers and inches to two decimals, which would put

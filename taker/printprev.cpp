@@ -303,7 +303,7 @@ void PrintPrev::PlaceMarginGuide() {
 }
 
 void PrintPrev::RefreshPreview() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyPointer busy;
     QImage image(picPrev_->contentsRect().size(), QImage::Format_RGB32);
     image.setDotsPerMeterX(SheetDotsPerMeter);
     image.setDotsPerMeterY(SheetDotsPerMeter);
@@ -317,7 +317,6 @@ void PrintPrev::RefreshPreview() {
     picPrev_->image = image;
     ++drawCount_;
     picPrev_->update();
-    QApplication::restoreOverrideCursor();
 }
 
 void PrintPrev::onVScroll(int value) {

@@ -110,7 +110,7 @@ bool AskExitPassword(const StationState& state, QWidget* parent) {
         return true;
     // Cancel gives "", which never matches a set password.
     const QString typed = Prompts::maskedInput(parent);
-    const Prompts::Busy busy;  // a hash takes a moment to derive
+    const BusyPointer busy;  // a hash takes a moment to derive
     return PasswordMatches(password, typed);
 }
 
