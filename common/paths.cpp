@@ -91,4 +91,20 @@ QString JoinPath(const QString& folder, const QString& relative) {
     return NativePath(head + QLatin1Char('/') + tail);
 }
 
+QString InstalledTestsFolder() {
+#ifdef CALVEX_SHARED_TESTS_FOLDER
+    return QStringLiteral(CALVEX_SHARED_TESTS_FOLDER);
+#else
+    return QString();
+#endif
+}
+
+QString InstalledConfigFolder() {
+#ifdef CALVEX_CONFIG_FOLDER
+    return QStringLiteral(CALVEX_CONFIG_FOLDER);
+#else
+    return QString();
+#endif
+}
+
 }  // namespace calvex

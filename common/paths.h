@@ -15,4 +15,9 @@ QString ResolvePath(const QString& path);
 // Joins a folder and a relative part with exactly one separator.
 QString JoinPath(const QString& folder, const QString& relative);
 
+// The folders an installed package sets up (the teachers' tests, the
+// settings); "" where the build names none (other systems).
+QString InstalledTestsFolder();
+QString InstalledConfigFolder();
+
 }  // namespace calvex
