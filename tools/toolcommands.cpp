@@ -24,22 +24,14 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+
 namespace calvex {
 
 namespace {
 
 constexpr int BadInput = 2;
 constexpr int MaxCapacity = 1 << 20;
-
-const char* const UsageText =
-    "usage: calvextool ini FILE SECTION KEY [--default TEXT] [--size N]\n"
-    "       calvextool show FILE [--json]\n"
-    "       calvextool imginfo FILE...\n"
-    "       calvextool hash-password [--iterations N]\n"
-    "       calvextool results PATH... [--csv | --html FILE] [--items]\n"
-    "       calvextool check FILE|FOLDER...\n"
-    "       calvextool import aiken|gift IN -o OUT.tst [--name NAME]\n"
-    "       calvextool export gift IN.tst [-o OUT]\n";
 
 int fail(QTextStream& err, const QString& message) {
     err << "calvextool: " << message << '\n';
@@ -75,58 +67,26 @@ bool keyMissing(const QString& section, const QString& key, const QString& file)
            GetPrivateProfileString(section, key, QString(), StationCapacity, file).isEmpty();
 }
 
-// The arguments of one command: the options it knows (those in valueOptions
-// take the next argument as their value) and the rest in order. Anything
-// else starting with "--" is refused. Returns "" or what is wrong.
-struct Arguments {
-    QStringList positional;
-    QHash<QString, QString> values;
-    QSet<QString> flags;
-};
-
-QString parseArguments(const QStringList& args, const QStringList& valueOptions,
-                       const QStringList& flagOptions, Arguments* parsed) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (valueOptions.contains(a)) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("%1 needs a value").arg(a);
-            parsed->values.insert(a, args.at(++i));
-        } else if (flagOptions.contains(a)) {
-            parsed->flags.insert(a);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return QStringLiteral("unknown option %1").arg(a);
-        } else {
-            parsed->positional.append(a);
-        }
-    }
-    return QString();
-}
-
 // ---- ini ----------------------------------------------------------------------
 
-int runIni(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Arguments a;
-    const QString wrong = parseArguments(args, {QStringLiteral("--default"), QStringLiteral("--size")}, {}, &a);
-    if (!wrong.isEmpty())
-        return fail(err, wrong);
-    const QStringList& positional = a.positional;
-    const QString defaultValue = a.values.value(QStringLiteral("--default"));
+int runIni(const ToolArguments& a, ToolIo& io) {
+    const QStringList& positional = a.Positional;
+    const QString defaultValue = a.Values.value(QStringLiteral("--default"));
     int capacity = StationCapacity;
-    if (a.values.contains(QStringLiteral("--size"))) {
+    if (a.Values.contains(QStringLiteral("--size"))) {
         bool ok = false;
-        capacity = a.values.value(QStringLiteral("--size")).toInt(&ok);
+        capacity = a.Values.value(QStringLiteral("--size")).toInt(&ok);
         if (!ok || capacity < 1 || capacity > MaxCapacity)
-            return fail(err, QStringLiteral("--size must be a whole number from 1 to %1").arg(MaxCapacity));
+            return fail(io.Err, QStringLiteral("--size must be a whole number from 1 to %1").arg(MaxCapacity));
     }
     if (positional.size() != 3)
-        return fail(err, QStringLiteral("ini needs FILE SECTION KEY"));
+        return fail(io.Err, QStringLiteral("ini needs FILE SECTION KEY"));
     const QString why = unreadable(positional.at(0));
     if (!why.isEmpty())
-        return fail(err, why);
+        return fail(io.Err, why);
     if (const QString large = tooLarge(positional.at(0)); !large.isEmpty())
-        return fail(err, QStringLiteral("%1: not read: %2").arg(positional.at(0), large));
-    out << GetPrivateProfileString(positional.at(1), positional.at(2), defaultValue, capacity,
+        return fail(io.Err, QStringLiteral("%1: not read: %2").arg(positional.at(0), large));
+    io.Out << GetPrivateProfileString(positional.at(1), positional.at(2), defaultValue, capacity,
                                    positional.at(0))
         << '\n';
     return 0;
@@ -231,25 +191,21 @@ void printJson(const std::optional<CatalogueValues>& listed, const CatalogueValu
     out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
-int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Arguments a;
-    const QString wrong = parseArguments(args, {}, {QStringLiteral("--json")}, &a);
-    if (!wrong.isEmpty())
-        return fail(err, wrong);
-    const QStringList& positional = a.positional;
-    const bool json = a.flags.contains(QStringLiteral("--json"));
+int runShow(const ToolArguments& a, ToolIo& io) {
+    const QStringList& positional = a.Positional;
+    const bool json = a.Flags.contains(QStringLiteral("--json"));
     if (positional.size() != 1)
-        return fail(err, QStringLiteral("show needs exactly one FILE"));
+        return fail(io.Err, QStringLiteral("show needs exactly one FILE"));
     const QString file = positional.at(0);
     const QString why = unreadable(file);
     if (!why.isEmpty())
-        return fail(err, why);
+        return fail(io.Err, why);
     if (const QString large = tooLarge(file); !large.isEmpty())
-        return fail(err, QStringLiteral("%1: not a test: %2").arg(file, large));
+        return fail(io.Err, QStringLiteral("%1: not a test: %2").arg(file, large));
     const QString general = QStringLiteral("General");
     if (keyMissing(general, QStringLiteral("TestName"), file) &&
         keyMissing(general, QStringLiteral("QuestionCount"), file))
-        return fail(err, QStringLiteral("%1: not a test (no TestName or QuestionCount in [General])")
+        return fail(io.Err, QStringLiteral("%1: not a test (no TestName or QuestionCount in [General])")
                              .arg(file));
 
     QString whyNot;
@@ -260,27 +216,27 @@ int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
         questions.append(showQuestion(file, k));
 
     if (json)
-        printJson(listed, values, questions, out);
+        printJson(listed, values, questions, io.Out);
     else
-        printText(file, listed, whyNot, values, questions, out);
+        printText(file, listed, whyNot, values, questions, io.Out);
     return 0;
 }
 
 // ---- imginfo ------------------------------------------------------------------
 
-int runImgInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.isEmpty())
-        return fail(err, QStringLiteral("imginfo needs at least one FILE"));
+int runImgInfo(const ToolArguments& a, ToolIo& io) {
+    if (a.Positional.isEmpty())
+        return fail(io.Err, QStringLiteral("imginfo needs at least one FILE"));
     int status = 0;
-    for (const QString& file : args) {
+    for (const QString& file : a.Positional) {
         const QString why = unreadable(file);
         if (!why.isEmpty()) {
-            status = fail(err, why);
+            status = fail(io.Err, why);
             continue;
         }
         clsImgInfo info;
         info.ReadImageInfo(ResolvePath(file));
-        out << file << '\t' << info.ImageType() << '\t' << info.Width() << '\t' << info.Height()
+        io.Out << file << '\t' << info.ImageType() << '\t' << info.Width() << '\t' << info.Height()
             << '\t' << int(info.Depth()) << '\n';
     }
     return status;
@@ -288,79 +244,69 @@ int runImgInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 // ---- hash-password --------------------------------------------------------------
 
-int runHashPassword(const QStringList& args, QTextStream& out, QTextStream& err,
-                    const SecretReader& readSecret, bool repeat) {
-    Arguments a;
-    const QString wrong = parseArguments(args, {QStringLiteral("--iterations")}, {}, &a);
-    if (!wrong.isEmpty())
-        return fail(err, wrong);
-    if (!a.positional.isEmpty())
-        return fail(err, QStringLiteral("unknown argument %1").arg(a.positional.constFirst()));
+int runHashPassword(const ToolArguments& a, ToolIo& io) {
+    if (!a.Positional.isEmpty())
+        return fail(io.Err, QStringLiteral("unknown argument %1").arg(a.Positional.constFirst()));
     int iterations = DefaultPasswordIterations;
-    if (a.values.contains(QStringLiteral("--iterations"))) {
+    if (a.Values.contains(QStringLiteral("--iterations"))) {
         bool ok = false;
-        iterations = a.values.value(QStringLiteral("--iterations")).toInt(&ok);
+        iterations = a.Values.value(QStringLiteral("--iterations")).toInt(&ok);
         if (!ok || iterations < 1 || iterations > MaxPasswordIterations)
-            return fail(err, QStringLiteral("--iterations must be a whole number from 1 to %1")
+            return fail(io.Err, QStringLiteral("--iterations must be a whole number from 1 to %1")
                                  .arg(MaxPasswordIterations));
     }
     QString password, again, error;
-    if (!readSecret(QStringLiteral("Password: "), &password, &error))
-        return fail(err, error);
+    if (!io.ReadSecret(QStringLiteral("Password: "), &password, &error))
+        return fail(io.Err, error);
     if (password.isEmpty())
-        return fail(err, QStringLiteral("an empty password locks nothing"));
-    if (repeat) {
-        if (!readSecret(QStringLiteral("Repeat password: "), &again, &error))
-            return fail(err, error);
+        return fail(io.Err, QStringLiteral("an empty password locks nothing"));
+    if (io.RepeatSecret) {
+        if (!io.ReadSecret(QStringLiteral("Repeat password: "), &again, &error))
+            return fail(io.Err, error);
         if (again != password)
-            return fail(err, QStringLiteral("the passwords differ"));
+            return fail(io.Err, QStringLiteral("the passwords differ"));
     }
-    out << "Password=" << PasswordHashSetting(password, iterations) << '\n';
+    io.Out << "Password=" << PasswordHashSetting(password, iterations) << '\n';
     return 0;
 }
 
 // ---- results ------------------------------------------------------------------
 
-int runResults(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Arguments a;
-    const QString wrong = parseArguments(args, {QStringLiteral("--html")},
-                                         {QStringLiteral("--csv"), QStringLiteral("--items")}, &a);
-    if (!wrong.isEmpty())
-        return fail(err, wrong);
-    const QStringList& paths = a.positional;
-    const bool csv = a.flags.contains(QStringLiteral("--csv"));
-    const bool items = a.flags.contains(QStringLiteral("--items"));
-    const QString html = a.values.value(QStringLiteral("--html"));
-    if (a.values.contains(QStringLiteral("--html")) && html.isEmpty())
-        return fail(err, QStringLiteral("--html needs a FILE"));
+int runResults(const ToolArguments& a, ToolIo& io) {
+    const QStringList& paths = a.Positional;
+    const bool csv = a.Flags.contains(QStringLiteral("--csv"));
+    const bool items = a.Flags.contains(QStringLiteral("--items"));
+    const QString html = a.Values.value(QStringLiteral("--html"));
+    if (a.Values.contains(QStringLiteral("--html")) && html.isEmpty())
+        return fail(io.Err, QStringLiteral("--html needs a FILE"));
     if (paths.isEmpty())
-        return fail(err, QStringLiteral("results needs at least one PATH"));
+        return fail(io.Err, QStringLiteral("results needs at least one PATH"));
     if (csv && !html.isEmpty())
-        return fail(err, QStringLiteral("--csv and --html cannot be used together"));
+        return fail(io.Err, QStringLiteral("--csv and --html cannot be used together"));
 
     const ClassResults results = CollectResults(paths);
     int status = 0;
     for (const QString& problem : results.Problems)
-        status = fail(err, problem);
+        status = fail(io.Err, problem);
     // A row a station is writing right now is no fault of the table.
     for (const QString& note : results.Notes)
-        err << "calvextool: " << note << '\n';
+        io.Err << "calvextool: " << note << '\n';
     if (results.Tests.isEmpty())
-        return fail(err, QStringLiteral("no finished tests found"));
+        return fail(io.Err, QStringLiteral("no finished tests found"));
     if (items && results.FromLogsOnly == results.Tests.size()) {
-        err << "calvextool: --items needs results tables (results.csv): only result logs were found\n";
-        err.flush();
+        io.Err << "calvextool: --items needs results tables (results.csv): only result logs were found\n";
+        io.Err.flush();
     }
 
     if (!html.isEmpty()) {
         QString error;
         if (!WriteFileAtomically(html, ClassReportHtml(results, items).toUtf8(), &error))
-            return fail(err, error);
-        out << html << ": " << results.Tests.size() << " finished test(s)\n";
+            return fail(io.Err, error);
+        io.Out << html << ": " << results.Tests.size() << " finished test(s)\n";
     } else if (csv) {
-        out << ClassReportCsv(results, items);
+        io.Out << ClassReportCsv(results, items);
     } else {
-        out << ClassReportText(results, items);
+        io.Out << ClassReportText(results, items);
     }
     return status;
 }
@@ -368,19 +314,15 @@ int runResults(const QStringList& args, QTextStream& out, QTextStream& err) {
 // ---- check --------------------------------------------------------------------
 
 // Exit status: 0 clean or warnings only, 1 errors, 2 a file could not be read.
-int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Arguments parsed;
-    const QString wrong = parseArguments(args, {}, {}, &parsed);
-    if (!wrong.isEmpty())
-        return fail(err, wrong);
-    if (parsed.positional.isEmpty())
-        return fail(err, QStringLiteral("check needs at least one FILE or FOLDER"));
+int runCheck(const ToolArguments& a, ToolIo& io) {
+    if (a.Positional.isEmpty())
+        return fail(io.Err, QStringLiteral("check needs at least one FILE or FOLDER"));
     QStringList files;
     bool unreadableFile = false;
-    for (const QString& a : std::as_const(parsed.positional)) {
-        const QFileInfo info(ResolvePath(a));
+    for (const QString& path : a.Positional) {
+        const QFileInfo info(ResolvePath(path));
         if (!info.isDir()) {
-            files.append(a);
+            files.append(path);
             continue;
         }
         QStringList found;
@@ -389,7 +331,7 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
         while (it.hasNext())
             found.append(it.next());
         if (found.isEmpty()) {
-            fail(err, a + QStringLiteral(": no test files (*.tst)"));
+            fail(io.Err, path + QStringLiteral(": no test files (*.tst)"));
             unreadableFile = true;
         }
         found.sort();
@@ -400,16 +342,16 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     for (const QString& file : std::as_const(files)) {
         const CheckReport report = CheckTestFile(file);
         if (!report.readable) {
-            fail(err, file + QStringLiteral(": ") + report.whyNot);
+            fail(io.Err, file + QStringLiteral(": ") + report.whyNot);
             unreadableFile = true;
             continue;
         }
         for (const CheckFinding& f : report.findings)
-            out << FindingLine(file, f) << '\n';
+            io.Out << FindingLine(file, f) << '\n';
         errors += report.errors();
         warnings += report.warnings();
     }
-    out << files.size() << " test file(s): " << errors << " error(s), " << warnings << " warning(s)\n";
+    io.Out << files.size() << " test file(s): " << errors << " error(s), " << warnings << " warning(s)\n";
     return unreadableFile ? BadInput : errors > 0 ? 1 : 0;
 }
 
@@ -418,39 +360,35 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
 // A bank of a few thousand questions is a few megabytes.
 constexpr qint64 MaxBankBytes = 64ll * 1024 * 1024;
 
-int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Arguments a;
-    const QString wrong = parseArguments(args, {QStringLiteral("-o"), QStringLiteral("--name")}, {}, &a);
-    if (!wrong.isEmpty())
-        return fail(err, wrong);
-    const QStringList& positional = a.positional;
-    const QString output = a.values.value(QStringLiteral("-o"));
-    const QString name = a.values.value(QStringLiteral("--name"));
+int runImport(const ToolArguments& a, ToolIo& io) {
+    const QStringList& positional = a.Positional;
+    const QString output = a.Values.value(QStringLiteral("-o"));
+    const QString name = a.Values.value(QStringLiteral("--name"));
     if (positional.size() != 2 || output.isEmpty())
-        return fail(err, QStringLiteral("import needs aiken or gift, IN and -o OUT.tst"));
+        return fail(io.Err, QStringLiteral("import needs aiken or gift, IN and -o OUT.tst"));
     const QString format = positional.at(0);
     if (format != QLatin1String("aiken") && format != QLatin1String("gift"))
-        return fail(err, QStringLiteral("unknown format %1 (aiken or gift)").arg(format));
+        return fail(io.Err, QStringLiteral("unknown format %1 (aiken or gift)").arg(format));
     const QString input = positional.at(1);
     const QString why = unreadable(input);
     if (!why.isEmpty())
-        return fail(err, why);
+        return fail(io.Err, why);
     QByteArray bytes;
     FileIdentity id;
     if (!ReadFileBytes(QFile::encodeName(ResolvePath(input)), &bytes, &id, MaxBankBytes))
-        return fail(err, input + QStringLiteral(": too large for a question bank"));
+        return fail(io.Err, input + QStringLiteral(": too large for a question bank"));
 
     const QString text = DecodeBankText(bytes);
     BankImport bank = format == QLatin1String("aiken") ? ReadAiken(text) : ReadGift(text);
     for (const BankNote& note : bank.skipped)
-        out << input << ':' << note.line << ": skipped, " << note.reason << ": \"" << note.excerpt << "\"\n";
+        io.Out << input << ':' << note.line << ": skipped, " << note.reason << ": \"" << note.excerpt << "\"\n";
     if (bank.questions.size() > MaxQuestions) {
-        out << input << ": only the first " << MaxQuestions << " questions fit a test; "
+        io.Out << input << ": only the first " << MaxQuestions << " questions fit a test; "
             << bank.questions.size() - MaxQuestions << " left out\n";
         bank.questions.resize(MaxQuestions);
     }
     if (bank.questions.isEmpty())
-        return fail(err, input + QStringLiteral(": no question could be imported; nothing written"));
+        return fail(io.Err, input + QStringLiteral(": no question could be imported; nothing written"));
 
     TestDocument doc;
     doc.TestName = name.isEmpty() ? CutExtension(ExtractFileName(input)) : name;
@@ -459,85 +397,320 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     // The editor's save: the same bytes through the same writer.
     if (!WriteFileAtomically(output, EncodeTestFile(doc, QDateTime::currentDateTime(), output), &error,
                              WriteMode::InPlaceFallback))
-        return fail(err, error);
-    out << output << ": " << bank.questions.size() << " question(s) imported, " << bank.skipped.size()
+        return fail(io.Err, error);
+    io.Out << output << ": " << bank.questions.size() << " question(s) imported, " << bank.skipped.size()
         << " skipped\n";
     return 0;
 }
 
-int runExport(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Arguments a;
-    const QString wrong = parseArguments(args, {QStringLiteral("-o")}, {}, &a);
-    if (!wrong.isEmpty())
-        return fail(err, wrong);
-    const QStringList& positional = a.positional;
-    const QString output = a.values.value(QStringLiteral("-o"));
+int runExport(const ToolArguments& a, ToolIo& io) {
+    const QStringList& positional = a.Positional;
+    const QString output = a.Values.value(QStringLiteral("-o"));
     if (positional.size() != 2)
-        return fail(err, QStringLiteral("export needs gift and IN.tst"));
+        return fail(io.Err, QStringLiteral("export needs gift and IN.tst"));
     if (positional.at(0) != QLatin1String("gift"))
-        return fail(err, QStringLiteral("unknown format %1 (gift)").arg(positional.at(0)));
+        return fail(io.Err, QStringLiteral("unknown format %1 (gift)").arg(positional.at(0)));
     const QString input = positional.at(1);
     const QString why = unreadable(input);
     if (!why.isEmpty())
-        return fail(err, why);
+        return fail(io.Err, why);
     const QString general = QStringLiteral("General");
     if (keyMissing(general, QStringLiteral("TestName"), input) &&
         keyMissing(general, QStringLiteral("QuestionCount"), input))
-        return fail(err, input + QStringLiteral(": not a test (no TestName or QuestionCount in [General])"));
+        return fail(io.Err, input + QStringLiteral(": not a test (no TestName or QuestionCount in [General])"));
     TestDocument doc;
     QString error;
     if (!ReadTestDocument(input, &doc, &error))
-        return fail(err, error);
+        return fail(io.Err, error);
 
     QStringList notes;
     const QString gift = WriteGift(doc, &notes);
     for (const QString& note : notes)
-        err << input << ": " << note << '\n';
-    err.flush();
+        io.Err << input << ": " << note << '\n';
+    io.Err.flush();
     if (output.isEmpty()) {
-        out << gift;
+        io.Out << gift;
         return 0;
     }
     if (!WriteFileAtomically(output, gift.toUtf8(), &error))
-        return fail(err, error);
+        return fail(io.Err, error);
     return 0;
+}
+
+// ---- the registry -------------------------------------------------------------
+
+// Help texts are wrapped by hand at 76 columns; a blank line parts paragraphs.
+QList<ToolCommand> makeCommands() {
+    return {
+        {QStringLiteral("ini"), QStringLiteral("FILE SECTION KEY [--default TEXT] [--size N]"),
+         QStringLiteral("print a setting exactly as the station reads it"),
+         QStringLiteral("Prints the value of KEY in [SECTION] of FILE exactly as the station reads\n"
+                        "it: names in any letter case, the value trimmed, its quotes removed, and\n"
+                        "cut to what the reader's buffer holds."),
+         {{QStringLiteral("--default"), QStringLiteral("TEXT"),
+           QStringLiteral("the value when KEY is missing (else an empty line)")},
+          {QStringLiteral("--size"), QStringLiteral("N"),
+           QStringLiteral("the reader's buffer in characters, 1 to %1; the station's is %2 (at "
+                          "most %3 characters)")
+               .arg(MaxCapacity)
+               .arg(StationCapacity)
+               .arg(StationCapacity - 1)}},
+         runIni},
+        {QStringLiteral("show"), QStringLiteral("FILE [--json]"),
+         QStringLiteral("print a test as the station will list, present and judge it"),
+         QStringLiteral("Prints a test as the station will list, present and judge it: its\n"
+                        "catalogue line, the [General] values as read, and for each question the\n"
+                        "offered answers, the correct answers as judged, the resolved picture and\n"
+                        "whether it exists."),
+         {{QStringLiteral("--json"), QString(), QStringLiteral("print the same as JSON")}},
+         runShow},
+        {QStringLiteral("imginfo"), QStringLiteral("FILE..."),
+         QStringLiteral("print a picture's type, width, height and colour depth"),
+         QStringLiteral("Prints one line for each FILE: its name, the picture's type, width, height\n"
+                        "and colour depth, read from its header and parted by tabs."),
+         {},
+         runImgInfo},
+        {QStringLiteral("hash-password"), QStringLiteral("[--iterations N]"),
+         QStringLiteral("print the Password= line that holds a password's hash"),
+         QStringLiteral("Reads a password and prints the Password= line for calvex.ini that holds\n"
+                        "its salted hash (PBKDF2-HMAC-SHA256). Typed at a terminal the password is\n"
+                        "not shown and is asked twice; from a pipe it is one line."),
+         {{QStringLiteral("--iterations"), QStringLiteral("N"),
+           QStringLiteral("the hash's iterations, 1 to %1 (%2 unless given)")
+               .arg(MaxPasswordIterations)
+               .arg(DefaultPasswordIterations)}},
+         runHashPassword},
+        {QStringLiteral("results"), QStringLiteral("PATH... [--csv | --html FILE] [--items]"),
+         QStringLiteral("print the class's results from result logs and results tables"),
+         QStringLiteral("Reads result logs and results tables from files and folders (folders\n"
+                        "searched through) and prints the class table, newest first, with totals\n"
+                        "per test. A log and the row that names it count once; a test known only\n"
+                        "from its log has no questions or time used.\n"
+                        "\n"
+                        "With --items, per question how often it was drawn, answered and answered\n"
+                        "right, and its discrimination: the right rate among the top third of the\n"
+                        "test's examinees by score minus that of the bottom third, counting in\n"
+                        "each third only those who were asked the question. Item figures need\n"
+                        "results tables; logs do not hold the questions."),
+         {{QStringLiteral("--csv"), QString(), QStringLiteral("print the same tables as CSV")},
+          {QStringLiteral("--html"), QStringLiteral("FILE"),
+           QStringLiteral("write them to FILE as a page that stands alone")},
+          {QStringLiteral("--items"), QString(),
+           QStringLiteral("add the figures of each question")}},
+         runResults},
+        {QStringLiteral("check"), QStringLiteral("FILE|FOLDER..."),
+         QStringLiteral("check tests as the station and the editor will read them"),
+         QStringLiteral("Reads each test (the *.tst files of a FOLDER and its subfolders) as the\n"
+                        "station and the editor will and prints one line per finding,\n"
+                        "\"file: [section] error|warning: message\", then the totals.\n"
+                        "\n"
+                        "Exit status: 0 clean or warnings only, 1 errors, 2 a file could not be\n"
+                        "read."),
+         {},
+         runCheck},
+        {QStringLiteral("import"), QStringLiteral("aiken|gift IN -o OUT.tst [--name NAME]"),
+         QStringLiteral("turn an Aiken or GIFT question bank into a test"),
+         QStringLiteral("Turns the Aiken or GIFT bank IN into a test, written exactly as the editor\n"
+                        "writes one (time and pass mark are left for the editor). A question the\n"
+                        "test cannot hold is left out with one line saying why."),
+         {{QStringLiteral("-o"), QStringLiteral("OUT.tst"), QStringLiteral("the test to write")},
+          {QStringLiteral("--name"), QStringLiteral("NAME"),
+           QStringLiteral("the test's name (else the input's file name)")}},
+         runImport},
+        {QStringLiteral("export"), QStringLiteral("gift IN.tst [-o OUT]"),
+         QStringLiteral("write a test's questions as GIFT"),
+         QStringLiteral("Writes the questions of the test IN.tst as GIFT, judged as the station\n"
+                        "judges them (pictures are left out); importing that again gives the same\n"
+                        "questions."),
+         {{QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("the file to write (else standard output)")}},
+         runExport},
+    };
+}
+
+const ToolOption HelpOption{QStringLiteral("--help"), QString(), QStringLiteral("print this help")};
+
+bool isHelp(const QString& arg) {
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
+
+// Splits args by the command's options: those with a Value take the next
+// argument. Anything else starting with "--" is refused. Returns "" or the
+// first thing wrong; --help (or -h) anywhere but as a value sets *help.
+QString parseArguments(const QStringList& args, const QList<ToolOption>& options, ToolArguments* parsed,
+                       bool* help) {
+    QString wrong;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        const auto option = std::find_if(options.cbegin(), options.cend(),
+                                         [&](const ToolOption& o) { return o.Name == arg; });
+        if (option != options.cend() && !option->Value.isEmpty()) {
+            if (i + 1 < args.size())
+                parsed->Values.insert(arg, args.at(++i));
+            else if (wrong.isEmpty())
+                wrong = QStringLiteral("%1 needs a value").arg(arg);
+        } else if (option != options.cend()) {
+            parsed->Flags.insert(arg);
+        } else if (isHelp(arg)) {
+            *help = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            if (wrong.isEmpty())
+                wrong = QStringLiteral("unknown option %1").arg(arg);
+        } else {
+            parsed->Positional.append(arg);
+        }
+    }
+    return wrong;
+}
+
+// Words in lines of at most 78 characters, each line starting with indent.
+QString wrapped(const QString& text, const QString& indent) {
+    QString all, line = indent;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > 78) {
+            all += line + QLatin1Char('\n');
+            line = indent;
+        }
+        if (line.size() > indent.size())
+            line += QLatin1Char(' ');
+        line += word;
+    }
+    return all + line + QLatin1Char('\n');
+}
+
+QString optionLabel(const ToolOption& option) {
+    return option.Value.isEmpty() ? option.Name : option.Name + QLatin1Char(' ') + option.Value;
+}
+
+// Text for roff: backslashes and hyphens escaped, no line taken as a request.
+QString roff(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\e")).replace(QLatin1Char('-'), QLatin1String("\\-"));
+    QStringList lines = escaped.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1Char('.')) || line.startsWith(QLatin1Char('\'')))
+            line.prepend(QLatin1String("\\&"));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+int runCommand(const ToolCommand& command, const QStringList& args, ToolIo& io) {
+    ToolArguments parsed;
+    bool help = false;
+    const QString wrong = parseArguments(args, command.Options, &parsed, &help);
+    if (help) {
+        io.Out << ToolCommandHelp(command);
+        return 0;
+    }
+    if (!wrong.isEmpty())
+        return fail(io.Err, wrong);
+    return command.Run(parsed, io);
+}
+
+int runHelp(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.isEmpty()) {
+        out << ToolHelp();
+        return 0;
+    }
+    if (const ToolCommand* command = FindToolCommand(args.at(0))) {
+        out << ToolCommandHelp(*command);
+        return 0;
+    }
+    return fail(err, QStringLiteral("unknown command %1 (try --help)").arg(args.at(0)));
 }
 
 }  // namespace
 
-int RunTool(const QStringList& args, QTextStream& out, QTextStream& err,
-            const SecretReader& readSecret, bool repeatSecret) {
+const QList<ToolCommand>& ToolCommands() {
+    static const QList<ToolCommand> commands = makeCommands();
+    return commands;
+}
+
+const ToolCommand* FindToolCommand(const QString& name) {
+    for (const ToolCommand& command : ToolCommands()) {
+        if (command.Name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+QString ToolUsage() {
+    QString text;
+    for (const ToolCommand& command : ToolCommands()) {
+        text += text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ");
+        text += QStringLiteral("calvextool %1 %2\n").arg(command.Name, command.Synopsis);
+    }
+    return text;
+}
+
+QString ToolHelp() {
+    qsizetype width = 0;
+    for (const ToolCommand& command : ToolCommands())
+        width = std::max(width, command.Name.size());
+    QString text = ToolUsage() + QStringLiteral("\ncommands:\n");
+    for (const ToolCommand& command : ToolCommands())
+        text += QStringLiteral("  %1  %2\n").arg(command.Name.leftJustified(width), command.Summary);
+    text += QStringLiteral("\n\"calvextool COMMAND --help\" tells more about one. Bad input gives a one-line\n"
+                           "error and exit status 2.\n");
+    return text;
+}
+
+QString ToolCommandHelp(const ToolCommand& command) {
+    QList<ToolOption> options = command.Options;
+    options.append(HelpOption);
+    qsizetype width = 0;
+    for (const ToolOption& option : options)
+        width = std::max(width, optionLabel(option).size());
+    QString text = QStringLiteral("usage: calvextool %1 %2\n\n%3\n\noptions:\n")
+                       .arg(command.Name, command.Synopsis, command.Help);
+    const QString indent(width + 4, QLatin1Char(' '));
+    for (const ToolOption& option : options) {
+        const QString label = QStringLiteral("  %1  ").arg(optionLabel(option).leftJustified(width));
+        text += label + wrapped(option.Help, indent).mid(indent.size());
+    }
+    return text;
+}
+
+QString ToolManSynopsis() {
+    QString text = QStringLiteral(".SH SYNOPSIS\n.nf\n");
+    for (const ToolCommand& command : ToolCommands())
+        text += QStringLiteral("\\fBcalvextool %1\\fR %2\n").arg(roff(command.Name), roff(command.Synopsis));
+    text += QStringLiteral(".fi\n");
+    return text;
+}
+
+QString ToolManCommands() {
+    QString text = QStringLiteral(".SH COMMANDS\n");
+    for (const ToolCommand& command : ToolCommands()) {
+        text += QStringLiteral(".TP\n\\fB%1\\fR %2\n").arg(roff(command.Name), roff(command.Synopsis));
+        text += roff(command.Help).replace(QLatin1String("\n\n"), QLatin1String("\n.IP\n")) + QLatin1Char('\n');
+        if (command.Options.isEmpty())
+            continue;
+        text += QStringLiteral(".RS\n");
+        for (const ToolOption& option : command.Options)
+            text += QStringLiteral(".TP\n\\fB%1\\fR\n%2\n").arg(roff(optionLabel(option)), roff(option.Help));
+        text += QStringLiteral(".RE\n");
+    }
+    return text;
+}
+
+int RunTool(const QStringList& args, QTextStream& out, QTextStream& err, const SecretReader& readSecret,
+            bool repeatSecret) {
     if (args.isEmpty()) {
-        err << UsageText;
+        err << ToolUsage();
         err.flush();
         return BadInput;
     }
-    const QString command = args.at(0);
-    const QStringList rest = args.mid(1);
+    const QString name = args.at(0);
     int status = BadInput;
-    if (command == QLatin1String("ini"))
-        status = runIni(rest, out, err);
-    else if (command == QLatin1String("show"))
-        status = runShow(rest, out, err);
-    else if (command == QLatin1String("imginfo"))
-        status = runImgInfo(rest, out, err);
-    else if (command == QLatin1String("hash-password"))
-        status = runHashPassword(rest, out, err, readSecret ? readSecret : ReadSecretLine,
-                                 readSecret ? repeatSecret : InputIsTerminal());
-    else if (command == QLatin1String("results"))
-        status = runResults(rest, out, err);
-    else if (command == QLatin1String("check"))
-        status = runCheck(rest, out, err);
-    else if (command == QLatin1String("import"))
-        status = runImport(rest, out, err);
-    else if (command == QLatin1String("export"))
-        status = runExport(rest, out, err);
-    else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-             command == QLatin1String("help")) {
-        out << UsageText;
-        status = 0;
-    } else
-        status = fail(err, QStringLiteral("unknown command %1 (try --help)").arg(command));
+    if (isHelp(name) || name == QLatin1String("help")) {
+        status = runHelp(args.mid(1), out, err);
+    } else if (const ToolCommand* command = FindToolCommand(name)) {
+        ToolIo io{out, err, readSecret ? readSecret : SecretReader(ReadSecretLine),
+                  readSecret ? repeatSecret : InputIsTerminal()};
+        status = runCommand(*command, args.mid(1), io);
+    } else {
+        status = fail(err, QStringLiteral("unknown command %1 (try --help)").arg(name));
+    }
     out.flush();
     return status;
 }
