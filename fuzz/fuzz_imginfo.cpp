@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    clsImgInfo img;
+    calvex::clsImgInfo img;
     img.ReadImageInfoFromBytes(bytes);
     const bool known = img.ImageType() >= 1 && img.ImageType() <= 4;
     const bool zero = img.ImageType() == 0 && img.Width() == 0 && img.Height() == 0 && img.Depth() == 0;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace calvex {
+
 // Size, colour depth and format of a picture from its header only.
 class clsImgInfo {
 public:
@@ -21,3 +23,5 @@ private:
     int32_t height_ = 0;
     int32_t width_ = 0;
 };
+
+}  // namespace calvex

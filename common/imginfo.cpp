@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+namespace calvex {
+
 namespace {
 
 // Only this much of a file is looked at; the rest of the buffer stays zero.
@@ -115,3 +117,5 @@ void clsImgInfo::ReadImageInfoFromBytes(const QByteArray& header) {
         }
     }
 }
+
+}  // namespace calvex

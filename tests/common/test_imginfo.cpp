@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #endif
 
+using calvex::clsImgInfo;
+
 namespace {
 
 QByteArray bytes(std::initializer_list<int> values) {
