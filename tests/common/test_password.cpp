@@ -1,6 +1,9 @@
 #include "password.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace calvex;
 
@@ -60,6 +63,40 @@ TEST(ExitPassword, SettingFormatAndRoundTrip) {
     EXPECT_NE(a, b);
     EXPECT_TRUE(PasswordMatches(a, QStringLiteral("x")));
     EXPECT_TRUE(PasswordMatches(b, QStringLiteral("x")));
+}
+
+// The compare looks at every byte: a wrong password whose digest shares
+// the right one's last byte (about one in 256; a few hundred candidates
+// find one) still fails, hashed and plain.
+TEST(ExitPassword, DigestsEqualOnlyInTheLastByteDoNotMatch) {
+    const QByteArray salt("saltsalt");
+    const QString right = QStringLiteral("Tajna");
+    const QString setting = PasswordHashSetting(right, salt, 1);
+    const auto lastByteLike = [](const std::function<QByteArray(const QString&)>& digest, const QString& of) {
+        const QByteArray target = digest(of);
+        for (int i = 0; i < 20000; ++i) {
+            const QString candidate = QStringLiteral("kandidat%1").arg(i);
+            const QByteArray d = digest(candidate);
+            if (d.back() == target.back() && d != target)
+                return candidate;
+        }
+        return QString();
+    };
+    const QString hashed = lastByteLike(
+        [&](const QString& p) { return Pbkdf2HmacSha256(p.toUtf8(), salt, 1, 32); }, right);
+    ASSERT_FALSE(hashed.isEmpty());
+    EXPECT_FALSE(PasswordMatches(setting, hashed));
+
+    // A plain setting is compared through SHA-256 digests of the UTF-16 text.
+    const QString plain = lastByteLike(
+        [](const QString& p) {
+            return QCryptographicHash::hash(
+                QByteArray(reinterpret_cast<const char*>(p.utf16()), p.size() * 2),
+                QCryptographicHash::Sha256);
+        },
+        right);
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_FALSE(PasswordMatches(right, plain));
 }
 
 // What is not a well-formed hash is a plain password: it matches itself,
