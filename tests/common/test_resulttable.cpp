@@ -66,8 +66,9 @@ TEST(ResultTable, HeaderAndRowBytes) {
     unknown.HasItems = false;
     unknown.Items.clear();
     unknown.Name = u("Ana\r\nAnić");  // a row stays on one line
+    unknown.Address = u("-2+3");
     const QByteArray row = FormatResultRow(unknown);
-    EXPECT_TRUE(row.startsWith(u("2024-03-07,,,Ana Anić,").toUtf8())) << row.toStdString();
+    EXPECT_TRUE(row.startsWith(u("2024-03-07,,,Ana Anić,'-2+3,").toUtf8())) << row.toStdString();
     EXPECT_TRUE(row.endsWith(",0,,,,\r\n")) << row.toStdString();
     EXPECT_EQ(row.count("\r\n"), 1);
 }
@@ -78,6 +79,7 @@ TEST(ResultTable, RowsReadBackAsWritten) {
     ResultRecord second = sampleRow();
     second.Name = u("'Navodnik'");
     second.UserCode = u("-");
+    second.Phone = u("\"011\" 123");  // quotes, but no comma
     second.Female = true;
     second.Passed = true;
     second.Time = QTime();
@@ -102,6 +104,8 @@ TEST(ResultTable, ReadingOddTables) {
     const QByteArray good = FormatResultRow(sampleRow());
     QByteArray badNumber = good;
     badNumber.replace(",60,4,", ",60,x,");
+    QByteArray resultTwo = good;
+    resultTwo.replace(",50,0,1.5,", ",50,2,1.5,");
     QByteArray noQuestions = good;
     noQuestions.replace(",4,3,75,", ",0,3,75,");
     const struct {
@@ -125,6 +129,7 @@ TEST(ResultTable, ReadingOddTables) {
          "Extra,Result,CorrectP,Correct,QuestionNumber,TestCode,TestName,Name,Date\r\n"
          "x,1,80,4,5,T1,\"Test\nna dva reda\",Ana,2024-01-02\r\n",
          true, 1, 0},
+        {"result above 1", header + resultTwo + good, true, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
