@@ -157,6 +157,17 @@ TEST(Results, EachFinishedTestOnceNewestFirst) {
     const ClassResults logsOnly =
         CollectResults({lab.dir.filePath("lab/" + lab.all.at(7).LogFile), lab.dir.filePath("lab/pc2")});
     EXPECT_EQ(logsOnly.Tests.size(), 6);  // Ana, and station B's five rows
+
+    // A log without its Date line is dated from its name.
+    const ResultRecord& goran = lab.all.at(8);
+    QByteArray undated = logOf(goran);
+    ASSERT_TRUE(undated.contains("Date=05-09-2024\r\n"));
+    undated.replace("Date=05-09-2024\r\n", "");
+    const ClassResults fromName = CollectResults({lab.dir.write("undated/" + goran.LogFile, undated)});
+    EXPECT_TRUE(fromName.Problems.isEmpty()) << fromName.Problems.join('\n').toStdString();
+    ASSERT_EQ(fromName.Tests.size(), 1);
+    EXPECT_EQ(fromName.Tests[0].Date, goran.Date);
+    EXPECT_EQ(fromName.Tests[0].Time, goran.Time);
 }
 
 TEST(Results, TotalsAndItemFiguresWorkedByHand) {
@@ -176,6 +187,11 @@ TEST(Results, TotalsAndItemFiguresWorkedByHand) {
     EXPECT_EQ(totals[1].Passed, 5);
     EXPECT_DOUBLE_EQ(totals[1].Mean, 400.0 / 7);
     EXPECT_DOUBLE_EQ(totals[1].Median, 50.0);
+    // An even group's median lies between its two middle scores.
+    ResultRecord fifty, seventyFive;
+    fifty.CorrectP = 50;
+    seventyFive.CorrectP = 75;
+    EXPECT_DOUBLE_EQ(ComputeTotals({fifty, seventyFive}).at(0).Median, 62.5);
 
     const QVector<TestItems> items = ComputeItems(results.Tests);
     ASSERT_EQ(items.size(), 2);
@@ -278,6 +294,14 @@ TEST(Results, CsvHoldsTheSameTables) {
     ASSERT_EQ(items.size(), 12);
     EXPECT_EQ(items[1], "Hemija,HEM,1,2,2,2,");
     EXPECT_EQ(items[9], "Istorija,IST-1,4,4,3,1,-0.50");  // a number, not a protected text
+
+    // A name a spreadsheet would run as a formula stays text.
+    TestFolder one;
+    one.write("class/results.csv", tableOf({taken("=1+2", QDate(2024, 5, 8), QTime(8, 0, 0), "Istorija",
+                                                  "IST-1", 50, {{1, "1", R}})}));
+    const ToolRun formula = tool({"results", one.filePath("class"), "--csv"});
+    ASSERT_EQ(formula.status, 0) << formula.err.toStdString();
+    EXPECT_TRUE(formula.out.contains(",'=1+2,")) << formula.out.toStdString();
 }
 
 TEST(Results, HtmlPageStandsAloneAndEscapesWhatItShows) {
