@@ -91,7 +91,11 @@ TEST(Aiken, EverySupportedFormAndTheSkippedOnes) {
         "Novo pitanje bez praznog reda?\n"     // 53
         "A. prvi\n"
         "B. drugi\n"
-        "ANSWER: B\n");
+        "ANSWER: B\n"
+        "\n"
+        "Osam odgovora?\n"                     // 58: the most the station shows
+        "A. 1\nB. 2\nC. 3\nD. 4\nE. 5\nF. 6\nG. 7\nH. 8\n"
+        "ANSWER: H\n");
     const BankImport bank = ReadAiken(text);
     const QVector<QuestionRecord> expected = {
         question(0, "Koji je glavni grad Srbije?", {u("Niš"), "Beograd", "Novi Sad"}, "2"),
@@ -99,6 +103,7 @@ TEST(Aiken, EverySupportedFormAndTheSkippedOnes) {
         question(0, "Pitanje napisano u dva reda?", {"Da", "Ne"}, "1"),
         question(0, "Odmah sledeće pitanje?", {"Da", "Ne"}, "2"),
         question(0, "Novo pitanje bez praznog reda?", {"prvi", "drugi"}, "2"),
+        question(0, "Osam odgovora?", {"1", "2", "3", "4", "5", "6", "7", "8"}, "8"),
     };
     EXPECT_EQ(bank.questions, expected);
     expectSkipped(bank, {{22, "more than eight answers"},
@@ -242,6 +247,7 @@ TEST(QuestionBank, ExportJudgesAsTheStationAndLeavesOutWhatGiftCannotHold) {
         question(1, "Obeležen neponuđen", {"a", "b", "", "d"}, "1,3"),
         question(1, "Niko tačan", {"a", "b"}, ""),
         question(0, "Sa slikom", {"a", "b"}, "1"),
+        question(1, "Dva od tri", {"a", "b", "c"}, "1,3"),
     };
     doc.Questions[4].Picture = "slika.gif";
     const QString file = dir.filePath("izvoz.tst");
@@ -250,7 +256,8 @@ TEST(QuestionBank, ExportJudgesAsTheStationAndLeavesOutWhatGiftCannotHold) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "// Izvoz\n\n"
                      "Prvi broj vredi {\n~a\n=b\n~c\n~d\n~e\n}\n\n"
-                     "Sa slikom {\n=a\n~b\n}\n\n");
+                     "Sa slikom {\n=a\n~b\n}\n\n"
+                     "Dva od tri {\n~%50%a\n~%-100%b\n~%50%c\n}\n\n");  // shares of the right answers
     EXPECT_EQ(r.err, file + ": [Q2] left out: no right answer among the answers offered\n" +
                          file + ": [Q3] left out: no right answer among the answers offered\n" +
                          file + ": [Q4] left out: no right answer among the answers offered\n" +
