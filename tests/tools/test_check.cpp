@@ -63,6 +63,8 @@ QVector<Fault> faults() {
          "[General] error: QuestionCount is 4, above the question sections present: [Q3] to [Q4] missing"},
         {"a section missing in the middle", "[Q2]", "[Q3]",
          "[General] error: QuestionCount is 2, above the question sections present: [Q2] missing"},
+        {"count at 32767, sections missing", "QuestionCount=2", "QuestionCount=32767",
+         "[General] error: QuestionCount is 32767, above the question sections present: [Q3] to [Q32767] missing"},
         {"count above 32767", "QuestionCount=2", "QuestionCount=40000",
          "[General] error: QuestionCount \"40000\" is above 32767: the station reads it as 0 and cannot start "
          "the test"},
@@ -114,6 +116,7 @@ QVector<Fault> faults() {
         {"bounds of the numbers", "SuggestedTime=10\nPassPercent=50", "SuggestedTime=299\nPassPercent=0", ""},
         {"quoted and padded values", "TestName=Provera", "TestName =  \"Provera\" ", ""},
         {"section names in another case", "[Q2]", "[q2]", ""},
+        {"test name of 254 characters", "TestName=Provera", "TestName=" + QString(254, 'p'), ""},
     };
 }
 
