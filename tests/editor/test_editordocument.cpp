@@ -290,6 +290,10 @@ TEST(EditorDocument, OpenFailureKeepsTheDocument) {
     EXPECT_EQ(doc.QuestionCount(), 2);
     EXPECT_TRUE(doc.Modified());
     EXPECT_EQ(doc.FileName(), "");
+
+    // A file that opens replaces the edits: there is nothing left to save.
+    ASSERT_TRUE(doc.Open(dir.writeCp1250("t.tst", "[General]\nTestName=T\nQuestionCount=0\n")));
+    EXPECT_FALSE(doc.Modified());
 }
 
 TEST(EditorDocument, OpenCutsAtTheMostADocumentHolds) {
