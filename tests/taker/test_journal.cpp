@@ -1,5 +1,6 @@
 // The journal of a test in progress: its file, what a damaged or altered
 // one comes to, the review against the test file, and where it is written.
+#include "diskrefusal.h"
 #include "journalfixture.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +373,31 @@ TEST(JournalWrite, ProgramFolderFirstThenTheFallbackAndGoneWithTheLog) {
         EXPECT_FALSE(SaveJournal(t.state));
         EXPECT_FALSE(QFileInfo::exists(t.journalPath()));
     }
+}
+
+// The program folder runs full after the first save: the next save goes to
+// the fallback folder and takes the older journal away, so start-up finds
+// the newer answers and not the older ones.
+TEST(JournalWrite, FullProgramFolderMovesTheJournalWhole) {
+    MidTest t;
+    TinyFileSystem disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    t.state.ProgramFolder = disk.path();
+    ASSERT_TRUE(SaveJournal(t.state));
+    const QString first = disk.filePath(JournalFileName());
+    ASSERT_EQ(t.state.Journal.Path, first);
+
+    ASSERT_TRUE(disk.fillSpace());
+    t.state.QuestionsArray[2] = {2, QStringLiteral("1,3"), 1};
+    ASSERT_TRUE(SaveJournal(t.state));
+    const QString moved = QDir(t.fallback.path()).filePath(JournalFileName());
+    EXPECT_EQ(t.state.Journal.Path, moved);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_EQ(FindJournal(disk.path(), t.fallback.path()), moved);
+    const JournalReview review = ReviewJournal(moved, t.folder.path());
+    ASSERT_EQ(review.Status, JournalStatus::Continue) << review.Why.toStdString();
+    EXPECT_EQ(review.Data.Questions[2].Answer, QStringLiteral("1,3"));
 }
 
 TEST(JournalWrite, NamedForTheStationAndTheAccount) {
