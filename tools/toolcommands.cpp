@@ -5,6 +5,7 @@
 #include "imginfo.h"
 #include "ini.h"
 #include "password.h"
+#include "outputpath.h"
 #include "paths.h"
 #include "questionbank.h"
 #include "resultreport.h"
@@ -283,6 +284,11 @@ int runResults(const ToolArguments& a, ToolIo& io) {
         return fail(io.Err, QStringLiteral("results needs at least one PATH"));
     if (csv && !html.isEmpty())
         return fail(io.Err, QStringLiteral("--csv and --html cannot be used together"));
+    if (!html.isEmpty()) {
+        if (const QString refused = OutputRefusal(html, paths, a.Flags.contains(QStringLiteral("--force")));
+            !refused.isEmpty())
+            return fail(io.Err, refused);
+    }
 
     const ClassResults results = CollectResults(paths);
     int status = 0;
@@ -373,6 +379,9 @@ int runImport(const ToolArguments& a, ToolIo& io) {
     const QString why = unreadable(input);
     if (!why.isEmpty())
         return fail(io.Err, why);
+    if (const QString refused = OutputRefusal(output, {input}, a.Flags.contains(QStringLiteral("--force")));
+        !refused.isEmpty())
+        return fail(io.Err, refused);
     QByteArray bytes;
     FileIdentity id;
     if (!ReadFileBytes(QFile::encodeName(ResolvePath(input)), &bytes, &id, MaxBankBytes))
@@ -406,6 +415,8 @@ int runImport(const ToolArguments& a, ToolIo& io) {
 int runExport(const ToolArguments& a, ToolIo& io) {
     const QStringList& positional = a.Positional;
     const QString output = a.Values.value(QStringLiteral("-o"));
+    if (a.Values.contains(QStringLiteral("-o")) && output.isEmpty())
+        return fail(io.Err, QStringLiteral("-o needs a FILE"));
     if (positional.size() != 2)
         return fail(io.Err, QStringLiteral("export needs gift and IN.tst"));
     if (positional.at(0) != QLatin1String("gift"))
@@ -414,6 +425,11 @@ int runExport(const ToolArguments& a, ToolIo& io) {
     const QString why = unreadable(input);
     if (!why.isEmpty())
         return fail(io.Err, why);
+    if (!output.isEmpty()) {
+        if (const QString refused = OutputRefusal(output, {input}, a.Flags.contains(QStringLiteral("--force")));
+            !refused.isEmpty())
+            return fail(io.Err, refused);
+    }
     const QString general = QStringLiteral("General");
     if (keyMissing(general, QStringLiteral("TestName"), input) &&
         keyMissing(general, QStringLiteral("QuestionCount"), input))
@@ -438,6 +454,9 @@ int runExport(const ToolArguments& a, ToolIo& io) {
 }
 
 // ---- the registry -------------------------------------------------------------
+
+// No command writes over a file it reads; an existing output needs this.
+const QString ForceHelp = QStringLiteral("replace the output file when it exists (never one of the inputs)");
 
 // Help texts are wrapped by hand at 76 columns; a blank line parts paragraphs.
 QList<ToolCommand> makeCommands() {
@@ -480,7 +499,7 @@ QList<ToolCommand> makeCommands() {
                .arg(MaxPasswordIterations)
                .arg(DefaultPasswordIterations)}},
          runHashPassword},
-        {QStringLiteral("results"), QStringLiteral("PATH... [--csv | --html FILE] [--items]"),
+        {QStringLiteral("results"), QStringLiteral("PATH... [--csv | --html FILE [--force]] [--items]"),
          QStringLiteral("print the class's results from result logs and results tables"),
          QStringLiteral("Reads result logs and results tables from files and folders (folders\n"
                         "searched through) and prints the class table, newest first, with totals\n"
@@ -495,6 +514,7 @@ QList<ToolCommand> makeCommands() {
          {{QStringLiteral("--csv"), QString(), QStringLiteral("print the same tables as CSV")},
           {QStringLiteral("--html"), QStringLiteral("FILE"),
            QStringLiteral("write them to FILE as a page that stands alone")},
+          {QStringLiteral("--force"), QString(), ForceHelp},
           {QStringLiteral("--items"), QString(),
            QStringLiteral("add the figures of each question")}},
          runResults},
@@ -508,21 +528,23 @@ QList<ToolCommand> makeCommands() {
                         "read."),
          {},
          runCheck},
-        {QStringLiteral("import"), QStringLiteral("aiken|gift IN -o OUT.tst [--name NAME]"),
+        {QStringLiteral("import"), QStringLiteral("aiken|gift IN -o OUT.tst [--name NAME] [--force]"),
          QStringLiteral("turn an Aiken or GIFT question bank into a test"),
          QStringLiteral("Turns the Aiken or GIFT bank IN into a test, written exactly as the editor\n"
                         "writes one (time and pass mark are left for the editor). A question the\n"
                         "test cannot hold is left out with one line saying why."),
          {{QStringLiteral("-o"), QStringLiteral("OUT.tst"), QStringLiteral("the test to write")},
           {QStringLiteral("--name"), QStringLiteral("NAME"),
-           QStringLiteral("the test's name (else the input's file name)")}},
+           QStringLiteral("the test's name (else the input's file name)")},
+          {QStringLiteral("--force"), QString(), ForceHelp}},
          runImport},
-        {QStringLiteral("export"), QStringLiteral("gift IN.tst [-o OUT]"),
+        {QStringLiteral("export"), QStringLiteral("gift IN.tst [-o OUT [--force]]"),
          QStringLiteral("write a test's questions as GIFT"),
          QStringLiteral("Writes the questions of the test IN.tst as GIFT, judged as the station\n"
                         "judges them (pictures are left out); importing that again gives the same\n"
                         "questions."),
-         {{QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("the file to write (else standard output)")}},
+         {{QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("the file to write (else standard output)")},
+          {QStringLiteral("--force"), QString(), ForceHelp}},
          runExport},
     };
 }
