@@ -11,40 +11,6 @@ namespace {
 
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 
-enum Column {
-    ColDate,
-    ColTime,
-    ColLogFile,
-    ColName,
-    ColAddress,
-    ColPhone,
-    ColEmail,
-    ColUserCode,
-    ColFemale,
-    ColTestName,
-    ColTestCode,
-    ColPassingScore,
-    ColQuestionNumber,
-    ColAnswered,
-    ColAnsweredP,
-    ColNotAnswered,
-    ColNotAnsweredP,
-    ColWrong,
-    ColWrongP,
-    ColCorrect,
-    ColCorrectP,
-    ColResult,
-    ColMinutesAllowed,
-    ColMinutesUsed,
-    ColSecondsUsed,
-    ColQuestions,
-    ColumnCount
-};
-
-// Without these a row says nothing a class table could use.
-constexpr Column Required[] = {ColDate, ColName, ColTestName, ColTestCode, ColQuestionNumber,
-                               ColCorrect, ColCorrectP, ColResult};
-
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 const QString TimeFormat = QStringLiteral("HH:mm:ss");
 
@@ -146,26 +112,152 @@ bool toNumber(const QString& text, int* value, int minimum = 0) {
     return true;
 }
 
+// ---- the columns ----------------------------------------------------------------
+// One entry per column in the order rows hold them: its name, whether a table
+// without it is no results table, how a record gives its field and how its
+// field fills a record (false: the row does not read). A column only written
+// has no reader.
+
+using FieldWriter = QString (*)(const ResultRecord&);
+using FieldReader = bool (*)(const QString& field, ResultRecord* row);
+
+struct ResultColumn {
+    const char* Name;
+    bool Required;
+    FieldWriter Write;
+    FieldReader Read;
+};
+
+template <QString ResultRecord::*Field>
+QString writeText(const ResultRecord& r) {
+    return r.*Field;
+}
+
+template <QString ResultRecord::*Field>
+bool readText(const QString& field, ResultRecord* row) {
+    row->*Field = field;
+    return true;
+}
+
+template <int ResultRecord::*Field>
+QString writeNumber(const ResultRecord& r) {
+    return QString::number(r.*Field);
+}
+
+// A count the row may leave empty.
+template <int ResultRecord::*Field>
+bool readCount(const QString& field, ResultRecord* row) {
+    return field.isEmpty() || toNumber(field, &(row->*Field));
+}
+
+// A figure every row must hold.
+template <int ResultRecord::*Field, int Minimum = 0>
+bool readFigure(const QString& field, ResultRecord* row) {
+    return toNumber(field, &(row->*Field), Minimum);
+}
+
+template <QString ResultRecord::*Field>
+constexpr ResultColumn textColumn(const char* name, bool required = false) {
+    return {name, required, writeText<Field>, readText<Field>};
+}
+
+template <int ResultRecord::*Field>
+constexpr ResultColumn countColumn(const char* name) {
+    return {name, false, writeNumber<Field>, readCount<Field>};
+}
+
+template <int ResultRecord::*Field, int Minimum = 0>
+constexpr ResultColumn figureColumn(const char* name) {
+    return {name, true, writeNumber<Field>, readFigure<Field, Minimum>};
+}
+
+const ResultColumn Columns[] = {
+    {"Date", true, [](const ResultRecord& r) { return r.Date.toString(DateFormat); },
+     [](const QString& field, ResultRecord* row) {
+         row->Date = QDate::fromString(field, DateFormat);
+         return row->Date.isValid();
+     }},
+    {"Time", false, [](const ResultRecord& r) { return r.Time.isValid() ? r.Time.toString(TimeFormat) : QString(); },
+     [](const QString& field, ResultRecord* row) {
+         if (field.isEmpty())
+             return true;
+         row->Time = QTime::fromString(field, TimeFormat);
+         return row->Time.isValid();
+     }},
+    textColumn<&ResultRecord::LogFile>("LogFile"),
+    textColumn<&ResultRecord::Name>("Name", true),
+    textColumn<&ResultRecord::Address>("Address"),
+    textColumn<&ResultRecord::Phone>("Phone"),
+    textColumn<&ResultRecord::Email>("Email"),
+    textColumn<&ResultRecord::UserCode>("UserCode"),
+    {"Female", false,
+     [](const ResultRecord& r) { return r.Female ? QString::number(*r.Female ? 1 : 0) : QString(); },
+     [](const QString& field, ResultRecord* row) {
+         if (field == QLatin1String("1"))
+             row->Female = true;
+         else if (field == QLatin1String("0"))
+             row->Female = false;
+         return true;
+     }},
+    textColumn<&ResultRecord::TestName>("TestName", true),
+    textColumn<&ResultRecord::TestCode>("TestCode", true),
+    countColumn<&ResultRecord::PassingScore>("PassingScore"),
+    figureColumn<&ResultRecord::QuestionNumber, 1>("QuestionNumber"),
+    countColumn<&ResultRecord::Answered>("Answered"),
+    countColumn<&ResultRecord::AnsweredP>("AnsweredP"),
+    countColumn<&ResultRecord::NotAnswered>("NotAnswered"),
+    countColumn<&ResultRecord::NotAnsweredP>("NotAnsweredP"),
+    countColumn<&ResultRecord::Wrong>("Wrong"),
+    countColumn<&ResultRecord::WrongP>("WrongP"),
+    figureColumn<&ResultRecord::Correct>("Correct"),
+    figureColumn<&ResultRecord::CorrectP>("CorrectP"),
+    {"Result", true, [](const ResultRecord& r) { return QString::number(r.Passed ? 1 : 0); },
+     [](const QString& field, ResultRecord* row) {
+         int result = -1;
+         const bool ok = toNumber(field, &result) && result <= 1;
+         row->Passed = result == 1;
+         return ok;
+     }},
+    textColumn<&ResultRecord::MinutesAllowed>("MinutesAllowed"),
+    // For the reader of the table; the record keeps the seconds.
+    {"MinutesUsed", false,
+     [](const ResultRecord& r) { return r.SecondsUsed >= 0 ? QString::number(r.SecondsUsed / 60) : QString(); },
+     nullptr},
+    {"SecondsUsed", false,
+     [](const ResultRecord& r) { return r.SecondsUsed >= 0 ? QString::number(r.SecondsUsed) : QString(); },
+     [](const QString& field, ResultRecord* row) { return field.isEmpty() || toNumber(field, &row->SecondsUsed); }},
+    // A questions field that does not read leaves the row without items, not unread.
+    {"Questions", false, [](const ResultRecord& r) { return r.HasItems ? FormatResultItems(r.Items) : QString(); },
+     [](const QString& field, ResultRecord* row) {
+         if (!field.isEmpty())
+             row->HasItems = ParseResultItems(field, &row->Items);
+         return true;
+     }},
+};
+
+constexpr qsizetype ColumnCount = std::size(Columns);
+
+// "A, B and C": the columns a table cannot do without.
+QString requiredNames() {
+    QStringList names;
+    for (const ResultColumn& column : Columns) {
+        if (column.Required)
+            names.append(QLatin1String(column.Name));
+    }
+    const QString last = names.takeLast();
+    return names.join(QLatin1String(", ")) + QLatin1String(" and ") + last;
+}
+
 }  // namespace
 
 const QStringList& ResultTableColumns() {
-    static const QStringList columns = {
-        QStringLiteral("Date"),           QStringLiteral("Time"),
-        QStringLiteral("LogFile"),        QStringLiteral("Name"),
-        QStringLiteral("Address"),        QStringLiteral("Phone"),
-        QStringLiteral("Email"),          QStringLiteral("UserCode"),
-        QStringLiteral("Female"),         QStringLiteral("TestName"),
-        QStringLiteral("TestCode"),       QStringLiteral("PassingScore"),
-        QStringLiteral("QuestionNumber"), QStringLiteral("Answered"),
-        QStringLiteral("AnsweredP"),      QStringLiteral("NotAnswered"),
-        QStringLiteral("NotAnsweredP"),   QStringLiteral("Wrong"),
-        QStringLiteral("WrongP"),         QStringLiteral("Correct"),
-        QStringLiteral("CorrectP"),       QStringLiteral("Result"),
-        QStringLiteral("MinutesAllowed"), QStringLiteral("MinutesUsed"),
-        QStringLiteral("SecondsUsed"),    QStringLiteral("Questions"),
-    };
-    static_assert(ColumnCount == 26);
-    return columns;
+    static const QStringList names = [] {
+        QStringList list;
+        for (const ResultColumn& column : Columns)
+            list.append(QLatin1String(column.Name));
+        return list;
+    }();
+    return names;
 }
 
 QByteArray ResultTableHeader() {
@@ -219,40 +311,10 @@ bool ParseResultItems(const QString& text, QVector<ResultItem>* out) {
 }
 
 QByteArray FormatResultRow(const ResultRecord& r) {
-    const auto number = [](int v) { return QString::number(v); };
-    QStringList f(ColumnCount);
-    f[ColDate] = r.Date.toString(DateFormat);
-    f[ColTime] = r.Time.isValid() ? r.Time.toString(TimeFormat) : QString();
-    f[ColLogFile] = r.LogFile;
-    f[ColName] = r.Name;
-    f[ColAddress] = r.Address;
-    f[ColPhone] = r.Phone;
-    f[ColEmail] = r.Email;
-    f[ColUserCode] = r.UserCode;
-    f[ColFemale] = r.Female ? number(*r.Female ? 1 : 0) : QString();
-    f[ColTestName] = r.TestName;
-    f[ColTestCode] = r.TestCode;
-    f[ColPassingScore] = number(r.PassingScore);
-    f[ColQuestionNumber] = number(r.QuestionNumber);
-    f[ColAnswered] = number(r.Answered);
-    f[ColAnsweredP] = number(r.AnsweredP);
-    f[ColNotAnswered] = number(r.NotAnswered);
-    f[ColNotAnsweredP] = number(r.NotAnsweredP);
-    f[ColWrong] = number(r.Wrong);
-    f[ColWrongP] = number(r.WrongP);
-    f[ColCorrect] = number(r.Correct);
-    f[ColCorrectP] = number(r.CorrectP);
-    f[ColResult] = number(r.Passed ? 1 : 0);
-    f[ColMinutesAllowed] = r.MinutesAllowed;
-    f[ColMinutesUsed] = r.SecondsUsed >= 0 ? number(r.SecondsUsed / 60) : QString();
-    f[ColSecondsUsed] = r.SecondsUsed >= 0 ? number(r.SecondsUsed) : QString();
-    f[ColQuestions] = r.HasItems ? FormatResultItems(r.Items) : QString();
-    QString line;
-    for (int i = 0; i < ColumnCount; ++i) {
-        if (i)
-            line += QLatin1Char(',');
-        line += CsvField(f[i]);
-    }
+    QStringList fields;
+    for (const ResultColumn& column : Columns)
+        fields.append(CsvField(column.Write(r)));
+    const QString line = fields.join(QLatin1Char(','));
     return line.toUtf8() + "\r\n";
 }
 
@@ -267,77 +329,38 @@ bool ParseResultTable(const QByteArray& bytes, QVector<ResultRecord>* rows, QStr
     const QVector<CsvRecord> records = splitCsv(text);
     const auto notATable = [&] {
         if (error)
-            *error = QStringLiteral("not a results table (no header with Date, Name, TestName, "
-                                    "TestCode, QuestionNumber, Correct, CorrectP and Result)");
+            *error = QStringLiteral("not a results table (no header with %1)").arg(requiredNames());
         return false;
     };
     if (records.isEmpty())
         return notATable();
 
     // Where each known column stands in this file; -1 when it has none.
-    int at[ColumnCount];
+    qsizetype at[ColumnCount];
     std::fill(std::begin(at), std::end(at), -1);
     const QStringList& names = ResultTableColumns();
     const QStringList& header = records.front().fields;
-    for (int i = 0; i < header.size(); ++i) {
-        const int column = int(names.indexOf(header.at(i).trimmed()));
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const qsizetype column = names.indexOf(header.at(i).trimmed());
         if (column >= 0 && at[column] < 0)
             at[column] = i;
     }
-    for (Column c : Required) {
-        if (at[c] < 0)
+    for (qsizetype c = 0; c < ColumnCount; ++c) {
+        if (Columns[c].Required && at[c] < 0)
             return notATable();
     }
 
     int bad = 0;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const CsvRecord& rec = records.at(r);
-        const auto field = [&](Column c) {
-            return at[c] >= 0 && at[c] < rec.fields.size() ? unprotect(rec.fields.at(at[c])) : QString();
-        };
         ResultRecord row;
         bool ok = rec.complete && rec.fields.size() >= header.size();
-        row.Date = QDate::fromString(field(ColDate), DateFormat);
-        ok = ok && row.Date.isValid();
-        if (!field(ColTime).isEmpty()) {
-            row.Time = QTime::fromString(field(ColTime), TimeFormat);
-            ok = ok && row.Time.isValid();
+        for (qsizetype c = 0; c < ColumnCount && ok; ++c) {
+            const QString field =
+                at[c] >= 0 && at[c] < rec.fields.size() ? unprotect(rec.fields.at(at[c])) : QString();
+            if (Columns[c].Read)
+                ok = Columns[c].Read(field, &row);
         }
-        row.LogFile = field(ColLogFile);
-        row.Name = field(ColName);
-        row.Address = field(ColAddress);
-        row.Phone = field(ColPhone);
-        row.Email = field(ColEmail);
-        row.UserCode = field(ColUserCode);
-        if (field(ColFemale) == QLatin1String("1"))
-            row.Female = true;
-        else if (field(ColFemale) == QLatin1String("0"))
-            row.Female = false;
-        row.TestName = field(ColTestName);
-        row.TestCode = field(ColTestCode);
-        const struct {
-            Column column;
-            int* value;
-        } numbers[] = {
-            {ColPassingScore, &row.PassingScore}, {ColAnswered, &row.Answered},
-            {ColAnsweredP, &row.AnsweredP},       {ColNotAnswered, &row.NotAnswered},
-            {ColNotAnsweredP, &row.NotAnsweredP}, {ColWrong, &row.Wrong},
-            {ColWrongP, &row.WrongP},
-        };
-        for (const auto& n : numbers) {
-            if (!field(n.column).isEmpty())
-                ok = ok && toNumber(field(n.column), n.value);
-        }
-        ok = ok && toNumber(field(ColQuestionNumber), &row.QuestionNumber, 1) &&
-             toNumber(field(ColCorrect), &row.Correct) && toNumber(field(ColCorrectP), &row.CorrectP);
-        int result = -1;
-        ok = ok && toNumber(field(ColResult), &result) && result <= 1;
-        row.Passed = result == 1;
-        row.MinutesAllowed = field(ColMinutesAllowed);
-        if (!field(ColSecondsUsed).isEmpty())
-            ok = ok && toNumber(field(ColSecondsUsed), &row.SecondsUsed);
-        if (at[ColQuestions] >= 0 && !field(ColQuestions).isEmpty())
-            row.HasItems = ParseResultItems(field(ColQuestions), &row.Items);
         if (!ok) {
             ++bad;
             continue;

@@ -153,6 +153,27 @@ TEST(ResultTable, ReadingOddTables) {
     EXPECT_FALSE(rows[0].HasItems);
 }
 
+TEST(ResultTable, EachRequiredColumnMakesTheTable) {
+    const QStringList required = {"Date", "Name", "TestName", "TestCode", "QuestionNumber", "Correct",
+                                  "CorrectP", "Result"};
+    const QByteArray row = FormatResultRow(sampleRow());
+    for (const QString& column : ResultTableColumns()) {
+        SCOPED_TRACE(column.toStdString());
+        QStringList names = ResultTableColumns();
+        names.replace(names.indexOf(column), QStringLiteral("Other"));
+        QVector<ResultRecord> rows;
+        QString error;
+        const bool table = ParseResultTable(names.join(',').toUtf8() + "\r\n" + row, &rows, &error);
+        EXPECT_EQ(table, !required.contains(column));
+        if (table) {
+            EXPECT_EQ(rows.size(), 1);
+        } else {
+            EXPECT_EQ(error, "not a results table (no header with Date, Name, TestName, TestCode, "
+                             "QuestionNumber, Correct, CorrectP and Result)");
+        }
+    }
+}
+
 TEST(ResultTable, QuestionsField) {
     const struct {
         const char* text;
