@@ -1,5 +1,7 @@
 #include "windowkit.h"
 
+#include "windowplatform.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -25,7 +27,9 @@ BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
 
 void MakeTopmost(QWidget* window, bool on) {
-    if (!window)
+    // Wayland has no stacking a program may ask for; changing the flag would
+    // only hand the compositor the window anew, in front of the dialogs.
+    if (!window || platform::OnWayland())
         return;
     const bool visible = window->isVisible();
     const QRect geometry = window->geometry();

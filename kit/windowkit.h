@@ -14,9 +14,11 @@ int Px(double twips);
 int Tw(int pixels);  // pixels back to twips
 QRect TwRect(int left, int top, int width, int height);
 
-// Topmost on or off, keeping position and size.
+// Topmost on or off, keeping position and size. Nothing under Wayland, where
+// the compositor keeps the stacking.
 void MakeTopmost(QWidget* window, bool on);
-// Centres the window's outer size on its screen.
+// Centres the window's outer size on its screen (under Wayland the compositor
+// places it; a kiosk compositor centres dialogs).
 void CentreOnScreen(QWidget* window);
 
 // The busy pointer for as long as it lives, however the work ends.

@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "journal.h"
+#include "keyboardlock.h"
 #include "prompts.h"
 #include "resultlog.h"
 #include "resume.h"
@@ -122,6 +123,21 @@ void frmMain::resizeEvent(QResizeEvent* event) {
     layoutStatusBar();
 }
 
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A dialog took the keyboard: painted whole once more. A kiosk compositor
+    // shows a lone full-screen window directly and, once a dialog comes over
+    // it, composes the screen from what changed since; without this the
+    // screen shows black around the dialog, without the logo or the colour.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        // The status bar is asked on its own: under Wayland it is left out
+        // of the window's repaint after the first resize.
+        update();
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->update();
+    }
+}
+
 void frmMain::layoutStatusBar() {
     const int h = Px(StatusBarHeight);
     sb1_->setGeometry(0, height() - h, width(), h);
@@ -183,6 +199,7 @@ int RunStation(const QString& programFolder) {
         return 0;
     }
     RunDialogChain(state, main, first);
+    ReleaseKeyboard();
     return 0;
 }
 

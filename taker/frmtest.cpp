@@ -3,6 +3,7 @@
 #include "accessiblelink.h"
 #include "elapsedclock.h"
 #include "journal.h"
+#include "keyboardlock.h"
 #include "pictureload.h"
 #include "prompts.h"
 #include "session.h"
@@ -652,6 +653,9 @@ void frmTest::keyPressEvent(QKeyEvent* event) {
 
 Step RunTest(StationState& state, StationShell& shell) {
     frmTest window(state, shell, nullptr, nullptr, shell.shellWidget());
+    // From the first question on, the desktop's key combinations stay with
+    // the station (X11); the keyboard goes back when the program ends.
+    HoldKeyboard(shell.shellWidget());
     window.exec();
     EndJournal(state);
     return Step::Final;

@@ -1,6 +1,7 @@
 #include "stationwindow.h"
 
 #include "ini.h"
+#include "keyboardlock.h"
 #include "password.h"
 #include "prompts.h"
 #include "state.h"
@@ -108,8 +109,13 @@ bool AskExitPassword(const StationState& state, QWidget* parent) {
     const QString password = state.setting(QStringLiteral("General"), QStringLiteral("Password"));
     if (password.isEmpty())
         return true;
-    // Cancel gives "", which never matches a set password.
-    const QString typed = Prompts::maskedInput(parent);
+    // Cancel gives "", which never matches a set password. The proctor types
+    // it with the keyboard let go; a wrong one holds it again.
+    QString typed;
+    {
+        const KeyboardPause pause;
+        typed = Prompts::maskedInput(parent);
+    }
     const BusyPointer busy;  // a hash takes a moment to derive
     return PasswordMatches(password, typed);
 }
