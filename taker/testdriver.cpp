@@ -9,9 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSocketNotifier>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdio>
@@ -41,6 +44,35 @@ QWidget* findNamed(const QString& name) {
             return w;
     }
     return nullptr;
+}
+
+// A window by its objectName, or by its class name when it has none.
+bool IsWindowNamed(const QWidget* w, const QString& name) {
+    return w && (w->objectName() == name ||
+                 (w->objectName().isEmpty() &&
+                  QLatin1String(w->metaObject()->className()) == name));
+}
+
+QWidget* windowNamed(const QString& name) {
+    if (QWidget* modal = QApplication::activeModalWidget(); IsWindowNamed(modal, name))
+        return modal;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && IsWindowNamed(top, name))
+            return top;
+    }
+    return nullptr;
+}
+
+QByteArray SizeText(QSize size) {
+    return QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+}
+
+QByteArray WindowName(const QWidget* w) {
+    if (!w)
+        return "none";
+    return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                      : w->objectName())
+        .toUtf8();
 }
 
 bool queueAnswer(const QString& word) {
@@ -98,6 +130,9 @@ std::unique_ptr<TestDriver> TestDriver::FromEnvironment() {
             driver->reply("ok");
         else if (word == QLatin1String("input")) {
             Prompts::queueInput(rest);
+            driver->reply("ok");
+        } else if (command == QLatin1String("prompts real")) {
+            Prompts::setTestMode(false);
             driver->reply("ok");
         } else {
             driver->reply("error before go: " + command.toUtf8());
@@ -161,17 +196,50 @@ bool TestDriver::run(const QString& line) {
 
     if (word == QLatin1String("wait")) {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == rest) {
-            reply("ok");
+        return waitFor(rest, modal && modal->isVisible() && IsWindowNamed(modal, rest));
+    }
+    if (word == QLatin1String("active")) {
+        QWidget* active = QApplication::activeWindow();
+        return waitFor(rest, active && active->isVisible() && IsWindowNamed(active, rest));
+    }
+    if (word == QLatin1String("type") || word == QLatin1String("key")) {
+        // Where a keyboard's keys go: nowhere while no window has it.
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        if (!target) {
+            reply("error no window has the keyboard");
             return true;
         }
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (waitingSinceMs_ < 0)
-            waitingSinceMs_ = now;
-        if (now - waitingSinceMs_ < WaitLimitMs)
-            return false;
-        reply("error timed out waiting for " + rest.toUtf8() + " (up: " +
-              (modal ? modal->objectName().toUtf8() : QByteArray("none")) + ")");
+        if (word == QLatin1String("type")) {
+            reply("ok");
+            for (const QChar c : rest) {
+                // Letters beyond ASCII as key events that carry their text.
+                if (c.unicode() < 128)
+                    QTest::keyClick(target, char(c.unicode()));
+                else
+                    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c),
+                                        Qt::NoModifier);
+            }
+            return true;
+        }
+        const QKeySequence keys = QKeySequence::fromString(rest, QKeySequence::PortableText);
+        if (keys.count() != 1 || keys[0].key() == Qt::Key_unknown) {
+            reply("error no such key " + rest.toUtf8());
+            return true;
+        }
+        reply("ok");  // before: the key may open or close a modal window
+        QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
+        return true;
+    }
+    if (word == QLatin1String("size")) {
+        QWidget* w = windowNamed(rest);
+        reply(w ? "ok " + SizeText(w->size()) : "error no window " + rest.toUtf8());
+        return true;
+    }
+    if (word == QLatin1String("screen")) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        reply(screen ? "ok " + SizeText(screen->size()) : QByteArray("error no screen"));
         return true;
     }
     if (word == QLatin1String("answer")) {
@@ -205,6 +273,8 @@ bool TestDriver::run(const QString& line) {
             text = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         else if (auto* l = qobject_cast<QLabel*>(w))
             text = l->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            text = e->text();
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
             text = b->text();
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -241,6 +311,22 @@ bool TestDriver::run(const QString& line) {
     } else {
         reply("error unknown command " + line.toUtf8());
     }
+    return true;
+}
+
+bool TestDriver::waitFor(const QString& what, bool found) {
+    if (found) {
+        reply("ok");
+        return true;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (waitingSinceMs_ < 0)
+        waitingSinceMs_ = now;
+    if (now - waitingSinceMs_ < WaitLimitMs)
+        return false;
+    reply("error timed out waiting for " + what.toUtf8() + " (up: " +
+          WindowName(QApplication::activeModalWidget()) +
+          ", keyboard: " + WindowName(QApplication::activeWindow()) + ")");
     return true;
 }
 

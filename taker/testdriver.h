@@ -16,17 +16,28 @@ namespace calvex {
 //
 //   answer yes|no|cancel|ok   queue the answer of the next question box
 //   input TEXT                queue the text of the next masked input box
+//   prompts real              (before go) show the real message and input
+//                             boxes instead, driven like the other windows
 //   go                        (first) start the program; the lines before it
 //                             are read before any window opens
 //   wait NAME                 until the modal window named NAME is up
+//   active NAME               until the window named NAME has the keyboard
+//   type TEXT                 key presses of TEXT to the focused control of
+//                             the window that has the keyboard
+//   key KEY                   one key there, as "Return", "Alt+Y", "Escape"
+//   size NAME                 a window's size, "WIDTHxHEIGHT"
+//   screen                    the screen's size, "WIDTHxHEIGHT"
 //   set NAME TEXT             the text of an entry box or combo box
 //   pick NAME INDEX           a combo box's item
 //   click NAME                a button, option, check box or link
-//   get NAME                  a label's text, or 1/0 for an option or box
+//   get NAME                  a label's or entry box's text, or 1/0 for an
+//                             option or check box
 //   prompts                   every prompt shown so far, as one JSON line
 //
 // Names are objectNames, looked up in the modal window that is up, then in
 // every other window (the main window's status bar panels: sb1_1 .. sb1_6).
+// A window without a name (a message or input box) answers to its class name
+// in wait, active and size: QMessageBox, QInputDialog.
 class TestDriver : public QObject {
 public:
     // nullptr unless the environment asks for it (or where it cannot work).
@@ -38,6 +49,7 @@ private:
     void readInput();
     void pump();
     bool run(const QString& line);  // false: not done yet, call again later
+    bool waitFor(const QString& what, bool found);  // the same for wait and active
     void reply(const QByteArray& line);
 
     QByteArray pending_;

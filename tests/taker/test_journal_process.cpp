@@ -1,6 +1,7 @@
 // The station program itself, killed in the middle of a test and started
 // again: it goes on where it was with nothing lost. Driven through its test
 // hook (taker/testdriver.h) in a program folder of its own.
+#include "drivenstation.h"
 #include "journal.h"
 #include "sessionfixture.h"
 
@@ -84,53 +85,20 @@ public:
     TestFolder data;  // the user's data folder of the runs
 };
 
-// One run of the station under the test hook.
-class Station {
+// One run of the station under the test hook, offscreen.
+class Station : public DrivenStation {
 public:
-    Station(const StationFolder& where, const QStringList& before) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("CALVEX_TEST_DRIVER"), QStringLiteral("stdin"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), where.data.path());
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start(where.folder.filePath(QStringLiteral("calvex")), {});
-        EXPECT_TRUE(process_.waitForStarted(20000));
-        for (const QString& line : before)
-            EXPECT_EQ(send(line), QStringLiteral("ok")) << line.toStdString();
-        EXPECT_EQ(send(QStringLiteral("go")), QStringLiteral("ok"));
-    }
-    ~Station() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(20000);
-        }
-    }
-
-    // The whole answer line.
-    QString send(const QString& command) {
-        process_.write(command.toUtf8() + '\n');
-        QElapsedTimer t;
-        t.start();
-        while (!process_.canReadLine() && t.elapsed() < 45000) {
-            if (!process_.waitForReadyRead(1000) && process_.state() == QProcess::NotRunning)
-                break;
-        }
-        return QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    // The value of an "ok" answer; a failure names the command.
-    QString ok(const QString& command) {
-        const QString answer = send(command);
-        EXPECT_TRUE(answer == QLatin1String("ok") || answer.startsWith(QLatin1String("ok ")))
-            << command.toStdString() << " -> " << answer.toStdString();
-        return answer.mid(3);
-    }
-    void signal(int number) { ::kill(pid_t(process_.processId()), number); }
-    bool ended(int ms = 20000) { return process_.waitForFinished(ms); }
-    QProcess& process() { return process_; }
+    Station(const StationFolder& where, const QStringList& before)
+        : DrivenStation(where.folder.filePath(QStringLiteral("calvex")), {},
+                        Environment(where), before) {}
 
 private:
-    QProcess process_;
+    static QProcessEnvironment Environment(const StationFolder& where) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), where.data.path());
+        return env;
+    }
 };
 
 // Elapsed seconds shown in the status bar, " Vreme: mm:ss  ".
