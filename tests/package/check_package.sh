@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the Debian package from this build, unpacks it into a scratch root
 # with dpkg -x and checks what a station gets: the program folder under
-# /opt/calvex, the desktop entries with their icons, calvextool on the path
-# and running, and the log folder the package's postinst sets up.
+# /opt/calvex, the desktop entries with their icons, the exam session,
+# calvextool on the path and running, and the log folder the package's
+# postinst sets up.
 #
 # check_package.sh BUILD_DIR SOURCE_DIR WITH_EDITOR(0|1)
 set -eu
@@ -29,6 +30,7 @@ dpkg-deb -e "$deb" "$work/control"
 
 # ---- layout ---------------------------------------------------------------
 expected="/opt/calvex/calvex
+/opt/calvex/calvex-session
 /opt/calvex/calvex.hlp
 /opt/calvex/calvex.ini
 /opt/calvex/calvextool
@@ -36,7 +38,8 @@ expected="/opt/calvex/calvex
 /opt/calvex/logo.bmp
 /usr/bin/calvextool
 /usr/share/applications/calvex.desktop
-/usr/share/icons/hicolor/scalable/apps/calvex.svg"
+/usr/share/icons/hicolor/scalable/apps/calvex.svg
+/usr/share/wayland-sessions/calvex-ispit.desktop"
 if [ "$editor" = 1 ]; then
     expected="$expected
 /opt/calvex/calvedit
@@ -59,7 +62,7 @@ done
 # Owned by root; programs executable, everything else read-only for users.
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { print "FAIL: not owned by root: " $0; bad = 1 } END { exit bad }' >&2 ||
     status=1
-for p in calvex calvextool $([ "$editor" = 1 ] && echo calvedit); do
+for p in calvex calvex-session calvextool $([ "$editor" = 1 ] && echo calvedit); do
     [ "$(stat -c %a "$root/opt/calvex/$p")" = 755 ] || fail "/opt/calvex/$p is not mode 755"
 done
 [ "$(stat -c %a "$root/opt/calvex/calvex.ini")" = 644 ] || fail "calvex.ini is not mode 644"
@@ -80,6 +83,25 @@ for app in calvex $([ "$editor" = 1 ] && echo calvedit); do
     fi
 done
 
+# ---- the exam session -------------------------------------------------------
+session=$root/usr/share/wayland-sessions/calvex-ispit.desktop
+for kv in "Type=Application" "Name=Calvex – ispit" "Exec=/opt/calvex/calvex-session"; do
+    grep -qx "$kv" "$session" || fail "calvex-ispit.desktop lacks $kv"
+done
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate "$session" || fail "calvex-ispit.desktop is not valid"
+fi
+sh -n "$root/opt/calvex/calvex-session" || fail "calvex-session does not parse"
+# The launcher, with a cage that only records how it was started: the station
+# beside it alone, on Qt's Wayland plugin, console switching not allowed (-s).
+mkdir -p "$work/cage"
+printf '#!/bin/sh\necho "$QT_QPA_PLATFORM $*" >"%s/cage/call"\n' "$work" >"$work/cage/cage"
+chmod +x "$work/cage/cage"
+PATH="$work/cage:$PATH" "$root/opt/calvex/calvex-session" || fail "calvex-session failed"
+call=$(cat "$work/cage/call" 2>/dev/null)
+[ "$call" = "wayland -d -- $(readlink -f "$root/opt/calvex")/calvex" ] ||
+    fail "calvex-session started cage as '$call'"
+
 # ---- calvextool on the path -------------------------------------------------
 link=$(readlink "$root/usr/bin/calvextool")
 [ "$link" = /opt/calvex/calvextool ] || fail "/usr/bin/calvextool points at '$link'"
@@ -94,7 +116,7 @@ printf '%s\n' "$shown" | grep -q 'Geografija Evrope' || fail "calvextool show: $
 grep -qx /opt/calvex/calvex.ini "$work/control/conffiles" || fail "calvex.ini is no conffile"
 grep -qx /opt/calvex/lng.ini "$work/control/conffiles" || fail "lng.ini is no conffile"
 depends=$(sed -n 's/^Depends: //p' "$work/control/control")
-for d in passwd acl libqt6widgets6; do
+for d in passwd acl libqt6widgets6 cage xwayland qt6-wayland; do
     printf '%s\n' "$depends" | grep -q "$d" || fail "Depends lacks $d: $depends"
 done
 for s in postinst postrm; do
