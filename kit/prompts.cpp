@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace calvex {
 
 namespace {
@@ -15,6 +17,7 @@ QStringList g_inputs;
 QList<Prompts::Answer> g_answers;
 QStringList g_fileNames;
 QList<Prompts::Record> g_shown;
+QStringList g_problems;
 
 QString kindOf(Prompts::Icon icon) {
     switch (icon) {
@@ -36,9 +39,40 @@ QMessageBox::Icon boxIcon(Prompts::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+void unanswered(const QString& what) {
+    g_problems.append(QStringLiteral("nothing was queued to answer ") + what);
+}
+
 QString nextFileName(const QString& kind, const QString& filter) {
     g_shown.append({kind, QString(), filter});
-    return g_fileNames.isEmpty() ? QString() : g_fileNames.takeFirst().trimmed();
+    if (g_fileNames.isEmpty()) {
+        unanswered(QStringLiteral("the %1 dialog (%2)").arg(kind, filter));
+        return QString();
+    }
+    return g_fileNames.takeFirst().trimmed();
+}
+
+QString answerName(Prompts::Answer a) {
+    switch (a) {
+    case Prompts::Answer::Ok: return QStringLiteral("Ok");
+    case Prompts::Answer::Yes: return QStringLiteral("Yes");
+    case Prompts::Answer::No: return QStringLiteral("No");
+    case Prompts::Answer::Cancel: return QStringLiteral("Cancel");
+    }
+    return QString();
+}
+
+// Answers nobody took become problems; the queues are emptied.
+void dropLeftovers() {
+    for (const Prompts::Answer a : std::as_const(g_answers))
+        g_problems.append(QStringLiteral("the queued answer %1 was never used").arg(answerName(a)));
+    for (const QString& name : std::as_const(g_fileNames))
+        g_problems.append(QStringLiteral("the queued file name \"%1\" was never used").arg(name));
+    for (int i = 0; i < g_inputs.size(); ++i)
+        g_problems.append(QStringLiteral("a queued input was never used"));
+    g_answers.clear();
+    g_fileNames.clear();
+    g_inputs.clear();
 }
 }  // namespace
 
@@ -61,7 +95,11 @@ Prompts::Answer Prompts::question(QWidget* parent, const QString& title, const Q
     const Answer closed = withCancel ? Answer::Cancel : Answer::No;
     if (g_testMode) {
         g_shown.append({QStringLiteral("question"), title, text, withCancel});
-        return g_answers.isEmpty() ? closed : g_answers.takeFirst();
+        if (g_answers.isEmpty()) {
+            unanswered(QStringLiteral("the question \"%1\"").arg(text));
+            return closed;
+        }
+        return g_answers.takeFirst();
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
@@ -78,7 +116,11 @@ Prompts::Answer Prompts::question(QWidget* parent, const QString& title, const Q
 QString Prompts::maskedInput(QWidget* parent) {
     if (g_testMode) {
         g_shown.append({QStringLiteral("input"), QString(), QString()});
-        return g_inputs.isEmpty() ? QString() : g_inputs.takeFirst();
+        if (g_inputs.isEmpty()) {
+            unanswered(QStringLiteral("the input box"));
+            return QString();
+        }
+        return g_inputs.takeFirst();
     }
     QInputDialog box(parent);
     box.setWindowTitle(QString());
@@ -144,11 +186,14 @@ QString Prompts::QtFilter(const QString& filter) {
 }
 
 void Prompts::setTestMode(bool on) {
+    dropLeftovers();
     g_testMode = on;
-    g_inputs.clear();
-    g_answers.clear();
-    g_fileNames.clear();
     g_shown.clear();
+}
+
+QStringList Prompts::takeTestProblems() {
+    dropLeftovers();
+    return std::exchange(g_problems, QStringList());
 }
 
 bool Prompts::testMode() { return g_testMode; }

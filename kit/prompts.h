@@ -38,9 +38,17 @@ public:
                                 const QString& defaultSuffix);
 
     // ---- test seam ----
+    // In test mode every question, input box and file dialog takes the next
+    // queued answer, and every queued answer must be taken: a prompt that
+    // finds nothing queued (it answers as if closed) and answers still queued
+    // when test mode is set again are kept as problems, which the test run
+    // reports as failures of the test. A test that means to leave a prompt
+    // unanswered takes the problem itself.
     static void setTestMode(bool on);
     static bool testMode();
-    static void queueInput(const QString& answer);     // next maskedInput() returns it
+    // The problems so far, answers still queued included (they are dropped).
+    static QStringList takeTestProblems();
+    static void queueInput(const QString& answer);     // next maskedInput(); "" = cancel
     static void queueAnswer(Answer answer);            // next question() returns it
     static void queueFileName(const QString& path);    // next file dialog; "" = cancel
     struct Record {

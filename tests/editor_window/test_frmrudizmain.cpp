@@ -355,6 +355,8 @@ TEST_F(EditorWindow, DeleteAsksAndShowsTheQuestionThatMovesIn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << "/" << c.position);
+        if (doc().Modified())
+            Prompts::queueAnswer(Prompts::Answer::No);  // the open's save question
         open(writeTest("d.tst", c.count));
         questionsTab(0);
         moveTo(c.position);
@@ -376,7 +378,6 @@ TEST_F(EditorWindow, DeleteAsksAndShowsTheQuestionThatMovesIn) {
             EXPECT_EQ(enabledQuestionControls(), QStringList());
             EXPECT_EQ(get<QScrollBar>("HScroll1")->minimum(), 0);
         }
-        Prompts::queueAnswer(Prompts::Answer::No);  // the next open's save question
     }
 }
 
@@ -614,7 +615,6 @@ TEST_F(EditorWindow, OpenIsCancelledWhenTheSaveFails) {
     TinyFileSystem fs(64 * 1024);
     if (!fs.mounted())
         GTEST_SKIP() << fs.skipReason().toStdString();
-    const QString other = writeTest("other.tst", 1);
     for (int n = 0; n < 500; ++n) {
         doc().Add();
         doc().setQuestionText(QString(100, 'q'));
@@ -623,7 +623,6 @@ TEST_F(EditorWindow, OpenIsCancelledWhenTheSaveFails) {
     const QString target = fs.filePath("full.tst");
     Prompts::queueAnswer(Prompts::Answer::Yes);
     Prompts::queueFileName(target);
-    Prompts::queueFileName(other);  // would be opened if the command went on
     click("cmdOpen");
     ASSERT_EQ(kinds(), QStringList({"beep", "question", "save", "critical"}));
     const QString message = Prompts::shown()[3].text;

@@ -18,9 +18,12 @@ TEST_F(PromptsSeam, QuestionsTakeQueuedAnswersThenTheCloseAnswer) {
     Prompts::queueAnswer(Prompts::Answer::No);
     EXPECT_EQ(Prompts::question(nullptr, "T", "first?", true), Prompts::Answer::Yes);
     EXPECT_EQ(Prompts::question(nullptr, "T", "second?", false), Prompts::Answer::No);
-    // Nothing queued: as if the box were closed.
+    // Nothing queued: as if the box were closed, and a problem for the test.
     EXPECT_EQ(Prompts::question(nullptr, "T", "third?", true), Prompts::Answer::Cancel);
     EXPECT_EQ(Prompts::question(nullptr, "T", "fourth?", false), Prompts::Answer::No);
+    EXPECT_EQ(Prompts::takeTestProblems(),
+              QStringList({"nothing was queued to answer the question \"third?\"",
+                           "nothing was queued to answer the question \"fourth?\""}));
 
     const auto& shown = Prompts::shown();
     ASSERT_EQ(shown.size(), 4);
@@ -38,6 +41,7 @@ TEST_F(PromptsSeam, FileDialogsTakeQueuedNames) {
     EXPECT_EQ(Prompts::saveFileName(nullptr, filter, "tst"), "/tmp/a.tst");
     EXPECT_EQ(Prompts::openFileName(nullptr, filter), "");  // cancelled
     EXPECT_EQ(Prompts::openFileName(nullptr, filter), "");  // nothing queued
+    EXPECT_EQ(Prompts::takeTestProblems().size(), 1);
     const auto& shown = Prompts::shown();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].kind, "save");
@@ -65,13 +69,24 @@ TEST_F(PromptsSeam, MessagesRecordTheirIconAndBeeps) {
     EXPECT_EQ(shown[4].kind, "beep");
 }
 
-TEST_F(PromptsSeam, TestModeStartsWithEmptyQueues) {
+// Answers a test queued and no prompt took are problems too, whether test
+// mode is set anew or the test ends with them still queued.
+TEST_F(PromptsSeam, AnswersNeverTakenAreProblems) {
     Prompts::queueAnswer(Prompts::Answer::Yes);
     Prompts::queueFileName("/tmp/x.tst");
+    Prompts::queueInput("Tajna");
     Prompts::setTestMode(true);
+    EXPECT_EQ(Prompts::takeTestProblems(),
+              QStringList({"the queued answer Yes was never used",
+                           "the queued file name \"/tmp/x.tst\" was never used",
+                           "a queued input was never used"}));
+    // The queues start empty again.
     EXPECT_EQ(Prompts::question(nullptr, "T", "?", true), Prompts::Answer::Cancel);
-    EXPECT_EQ(Prompts::openFileName(nullptr, "All|*.*"), "");
-    EXPECT_EQ(Prompts::shown().size(), 2);
+    EXPECT_EQ(Prompts::takeTestProblems().size(), 1);
+
+    Prompts::queueAnswer(Prompts::Answer::No);
+    EXPECT_EQ(Prompts::takeTestProblems(), QStringList({"the queued answer No was never used"}));
+    EXPECT_TRUE(Prompts::takeTestProblems().isEmpty());
 }
 
 TEST(QtFilter, DialogFiltersInQtForm) {

@@ -266,8 +266,8 @@ TEST_F(ResultsWindow, ExitPassword) {
             session.folder.writeCp1250("calvex.ini", QString::fromUtf8(c.settings));
         session.state.setProgramFolder(session.folder.path());
         Prompts::setTestMode(true);
-        if (c.typed)
-            Prompts::queueInput(QString::fromUtf8(c.typed));
+        if (c.asked)  // a cancelled box answers "" as an empty one does
+            Prompts::queueInput(c.typed ? QString::fromUtf8(c.typed) : QString());
         verdicts(3, 1, 0, 50);
         open();
         Prompts::clearShown();
@@ -300,8 +300,7 @@ TEST_F(ResultsWindow, HashedPasswordLocksAsThePlainOneDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Prompts::clearShown();
-        if (!c.typed.isNull())
-            Prompts::queueInput(c.typed);
+        Prompts::queueInput(c.typed);
         clickKraj();
         ASSERT_EQ(Prompts::shown().size(), 1);
         EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("input"));

@@ -97,7 +97,7 @@ TEST(InterruptedTest, OfferPasswordAndWhereEachAnswerLeads) {
         Prompts::setTestMode(true);
         for (Answer a : c.answers)
             Prompts::queueAnswer(a);
-        if (!c.typed.isNull())
+        if (c.kinds.contains(input))  // a null text: the box is cancelled
             Prompts::queueInput(c.typed);
         StationState state;
         state.setProgramFolder(t.folder.path());
