@@ -1,5 +1,6 @@
 #include "frmrudizmain.h"
 
+#include "controls.h"
 #include "pictureload.h"
 #include "prompts.h"
 #include "windowkit.h"
@@ -103,13 +104,6 @@ private:
     int limit_;
 };
 
-QLabel* addLabel(QWidget* parent, const QString& text, int left, int top, int width,
-                 int height = 255) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(TwRect(left, top, width, height));
-    return label;
-}
-
 QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width, int limit) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -125,14 +119,6 @@ QWidget* addPanel(QWidget* parent, const QString& name, const QRect& geometry) {
     panel->setGeometry(geometry);
     panel->setAutoFillBackground(true);
     return panel;
-}
-
-QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, int left,
-                       int top, int width = 1215) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(TwRect(left, top, width, ButtonHeight));
-    return button;
 }
 
 // The frame a tab strip draws around its client area.
@@ -212,22 +198,23 @@ void frmRudizMain::buildGeneralPanel(QWidget* panel) {
     };
     for (int i = 0; i < 6; ++i) {
         const int top = Top + i * Row;
-        QLabel* label = addLabel(panel, QString::fromLatin1(boxes[i].label), LabelLeft, top + 45,
-                                 BoxLeft - LabelLeft - 60);
+        QLabel* label = MakeLabel(panel, QString(),
+                                  TwRect(LabelLeft, top + 45, BoxLeft - LabelLeft - 60, 255),
+                                  QString::fromLatin1(boxes[i].label));
         generalBoxes_[i] = addBox(panel, QString::fromLatin1(boxes[i].name), BoxLeft, top,
                                   boxes[i].width, boxes[i].limit);
         label->setBuddy(generalBoxes_[i]);  // names the box to a screen reader
         if (boxes[i].after) {
-            addLabel(panel, QString::fromLatin1(boxes[i].after), BoxLeft + boxes[i].width + 120,
-                     top + 45, 1200);
+            MakeLabel(panel, QString(), TwRect(BoxLeft + boxes[i].width + 120, top + 45, 1200, 255),
+                      QString::fromLatin1(boxes[i].after));
             generalBoxes_[i]->setAccessibleDescription(QString::fromLatin1(boxes[i].after));
         }
     }
 }
 
 void frmRudizMain::buildQuestionsPanel(QWidget* panel) {
-    QLabel* caption = addLabel(panel, QStringLiteral("Question"), Margin, 165, 840);
-    lblQuestion_ = addLabel(panel, QStringLiteral("0"), 960, 120, 735, 315);
+    QLabel* caption = MakeLabel(panel, QString(), TwRect(Margin, 165, 840, 255), QStringLiteral("Question"));
+    lblQuestion_ = MakeLabel(panel, QString(), TwRect(960, 120, 735, 315), QStringLiteral("0"));
     lblQuestion_->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblQuestion_->setAlignment(Qt::AlignCenter);
@@ -242,10 +229,12 @@ void frmRudizMain::buildQuestionsPanel(QWidget* panel) {
     InstallScrollBarArrows(HScroll1_);
     caption->setBuddy(HScroll1_);
 
-    lblOf_ = addLabel(panel, QStringLiteral("of 0"), 3315, 165, 1500);
+    lblOf_ = MakeLabel(panel, QString(), TwRect(3315, 165, 1500, 255), QStringLiteral("of 0"));
     lblOf_->setObjectName(QStringLiteral("lblOf"));
-    cmdInsert_ = addButton(panel, QStringLiteral("cmdInsert"), QStringLiteral("Add"), 5640, 90);
-    cmdDelete_ = addButton(panel, QStringLiteral("cmdDelete"), QStringLiteral("Delete"), 6945, 90);
+    cmdInsert_ = MakeButton(panel, QStringLiteral("cmdInsert"), TwRect(5640, 90, 1215, ButtonHeight),
+                            QStringLiteral("Add"));
+    cmdDelete_ = MakeButton(panel, QStringLiteral("cmdDelete"), TwRect(6945, 90, 1215, ButtonHeight),
+                            QStringLiteral("Delete"));
     cmdDelete_->setEnabled(false);
 
     TabStrip2_ = new QTabBar(panel);
@@ -270,7 +259,8 @@ void frmRudizMain::buildQuestionSubPanel(QWidget* panel) {
     cmbType_->addItems({QStringLiteral("One answer"), QStringLiteral("More answers")});
     cmbType_->setGeometry(TwRect(Margin, Margin, 2415, 315));
     cmbType_->setAccessibleName(QStringLiteral("Answer type"));  // it has no label
-    QLabel* caption = addLabel(panel, QStringLiteral("Question text"), Margin, 585, 2400);
+    QLabel* caption = MakeLabel(panel, QString(), TwRect(Margin, 585, 2400, 255),
+                                QStringLiteral("Question text"));
     txtQuestion_ = new LimitedTextEdit(QuestionLimit, panel);
     txtQuestion_->setObjectName(QStringLiteral("txtQuestion"));
     caption->setBuddy(txtQuestion_);
@@ -280,8 +270,9 @@ void frmRudizMain::buildQuestionSubPanel(QWidget* panel) {
 void frmRudizMain::buildAnswersSubPanel(QWidget* panel) {
     constexpr int BoxLeft = 420;
     constexpr int CaptionWidth = 1500;
-    lblCA_ = addLabel(panel, CorrectAnswerCaption(0), MarksLeft + (MarksWidth - CaptionWidth) / 2,
-                      60, CaptionWidth);
+    lblCA_ = MakeLabel(panel, QString(),
+                       TwRect(MarksLeft + (MarksWidth - CaptionWidth) / 2, 60, CaptionWidth, 255),
+                       CorrectAnswerCaption(0));
     lblCA_->setObjectName(QStringLiteral("lblCA"));
     lblCA_->setAlignment(Qt::AlignHCenter);
     for (int t = 0; t < 2; ++t) {
@@ -292,7 +283,8 @@ void frmRudizMain::buildAnswersSubPanel(QWidget* panel) {
     const int markLeft = (MarksWidth - 255) / 2;
     for (int k = 0; k < 8; ++k) {
         const int top = AnswerTop + k * AnswerStep;
-        QLabel* number = addLabel(panel, QString::number(k + 1), Margin, top + 45, 240);
+        QLabel* number = MakeLabel(panel, QString(), TwRect(Margin, top + 45, 240, 255),
+                                   QString::number(k + 1));
         txtAnswer_[k] = addBox(panel, QStringLiteral("txtAnswer_%1").arg(k), BoxLeft, top,
                                MarksLeft - BoxLeft - 180, AnswerLimit);
         number->setBuddy(txtAnswer_[k]);
@@ -312,18 +304,18 @@ void frmRudizMain::buildAnswersSubPanel(QWidget* panel) {
 
 void frmRudizMain::buildPictureSubPanel(QWidget* panel) {
     const QString caption = QStringLiteral("Picture");
-    addLabel(panel, caption, Margin, 165, 780);
-    lblPicture_ = addLabel(panel, QString(), 960, 120, 4320, 315);
+    MakeLabel(panel, QString(), TwRect(Margin, 165, 780, 255), caption);
+    lblPicture_ = MakeLabel(panel, QString(), TwRect(960, 120, 4320, 315));
     lblPicture_->setObjectName(QStringLiteral("lblPicture"));
     lblPicture_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblPicture_->setAccessibleName(caption);
-    cmdLoadPicture_ = addButton(panel, QStringLiteral("cmdLoadPicture"), QStringLiteral("Load"),
-                                5400, 90);
-    cmdClearPicture_ = addButton(panel, QStringLiteral("cmdClearPicture"),
-                                 QStringLiteral("Clear"), 6690, 90);
+    cmdLoadPicture_ = MakeButton(panel, QStringLiteral("cmdLoadPicture"),
+                                 TwRect(5400, 90, 1215, ButtonHeight), QStringLiteral("Load"));
+    cmdClearPicture_ = MakeButton(panel, QStringLiteral("cmdClearPicture"),
+                                  TwRect(6690, 90, 1215, ButtonHeight), QStringLiteral("Clear"));
 
     // The preview stretches the picture over the whole frame.
-    Image1_ = addLabel(panel, QString(), Margin, 600, 3615, 2895);
+    Image1_ = MakeLabel(panel, QString(), TwRect(Margin, 600, 3615, 2895));
     Image1_->setObjectName(QStringLiteral("Image1"));
     Image1_->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image1_->setLineWidth(1);
@@ -331,11 +323,11 @@ void frmRudizMain::buildPictureSubPanel(QWidget* panel) {
     Image1_->setAccessibleName(caption);
 
     constexpr int InfoLeft = Margin + 3615 + 240;
-    lblWidth_ = addLabel(panel, QString(), InfoLeft, 720, 3000);
+    lblWidth_ = MakeLabel(panel, QString(), TwRect(InfoLeft, 720, 3000, 255));
     lblWidth_->setObjectName(QStringLiteral("lblWidth"));
-    lblHeight_ = addLabel(panel, QString(), InfoLeft, 1080, 3000);
+    lblHeight_ = MakeLabel(panel, QString(), TwRect(InfoLeft, 1080, 3000, 255));
     lblHeight_->setObjectName(QStringLiteral("lblHeight"));
-    lblColors_ = addLabel(panel, QString(), InfoLeft, 1440, 3000);
+    lblColors_ = MakeLabel(panel, QString(), TwRect(InfoLeft, 1440, 3000, 255));
     lblColors_->setObjectName(QStringLiteral("lblColors"));
     showPicture(ClearedPicture());
 }
@@ -351,8 +343,8 @@ void frmRudizMain::buildButtons() {
     };
     int left = Margin;
     for (const auto& b : buttons) {
-        addButton(this, QString::fromLatin1(b.name), QString::fromLatin1(b.caption), left,
-                  ButtonTop, ButtonWidth);
+        MakeButton(this, QString::fromLatin1(b.name), TwRect(left, ButtonTop, ButtonWidth, ButtonHeight),
+                   QString::fromLatin1(b.caption));
         left += ButtonWidth + ButtonGap;
     }
 }

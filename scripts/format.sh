@@ -26,7 +26,7 @@ if [ "${1:-}" = "--changed" ]; then
       *) printf '%s\n' "$out"; exit 1 ;;
     esac
   fi
-  git clang-format "$base" -- '*.cpp' '*.h'
+  git clang-format --force "$base" -- '*.cpp' '*.h'
   exit 0
 fi
 

@@ -1,5 +1,6 @@
 #include "frmfinal.h"
 
+#include "controls.h"
 #include "elapsedclock.h"
 #include "journal.h"
 #include "printprev.h"
@@ -22,18 +23,6 @@
 namespace calvex {
 
 namespace {
-QLabel* label(QWidget* parent, const QString& name, QRect geometry, const QString& text,
-              bool bold, int key = 0) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(StationFont(8.25, bold));
-    if (key)
-        SetTag(l, key);
-    return l;
-}
-
 QLabel* bar(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -116,14 +105,15 @@ void frmFinal::buildControls() {
         {4, 2400, 1065, "Tačno:", "24"},         {5, 2640, 1066, "Netačno:", "3+3"},
     };
     for (const auto& r : rows) {
-        label(this, QStringLiteral("Label1_%1").arg(r.index), TwRect(120, r.y, 2655, 255),
-              QString::fromUtf8(r.text), false, r.key);
-        label(this, QStringLiteral("Label1_%1").arg(r.index + 7), TwRect(2880, r.y, 1215, 255),
-              QLatin1String(r.sample), true);
+        Tagged(MakeLabel(this, QStringLiteral("Label1_%1").arg(r.index), TwRect(120, r.y, 2655, 255),
+                         QString::fromUtf8(r.text), StationFont(8.25)),
+               r.key);
+        MakeLabel(this, QStringLiteral("Label1_%1").arg(r.index + 7), TwRect(2880, r.y, 1215, 255),
+                  QLatin1String(r.sample), StationFont(8.25, true));
     }
 
-    auto* needed = label(this, QStringLiteral("lblNeededPercent"), TwRect(3840, 1800, 1215, 255),
-                         QStringLiteral("100%"), true);
+    QLabel* needed = MakeLabel(this, QStringLiteral("lblNeededPercent"), TwRect(3840, 1800, 1215, 255),
+                               QStringLiteral("100%"), StationFont(8.25, true));
     needed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     bar(this, "lblNeeded", TwRect(120, 2040, 0, 255), QColor(0, 0, 255));
@@ -133,35 +123,34 @@ void frmFinal::buildControls() {
     frame(this, "Shape2", TwRect(120, 2880, 4995, 255));
     bar(this, "Line2", TwRect(120, 1800, 0, 3360 - 1800), Qt::black)->resize(1, Px(3360 - 1800));
 
-    label(this, QStringLiteral("lblCorrectPercent"), TwRect(120, 3240, 1215, 255),
-          QStringLiteral("70%"), true);
-    auto* wrongP = label(this, QStringLiteral("lblFalsePercent"), TwRect(3840, 3240, 1215, 255),
-                         QStringLiteral("30%"), true);
+    MakeLabel(this, QStringLiteral("lblCorrectPercent"), TwRect(120, 3240, 1215, 255), QStringLiteral("70%"),
+              StationFont(8.25, true));
+    QLabel* wrongP = MakeLabel(this, QStringLiteral("lblFalsePercent"), TwRect(3840, 3240, 1215, 255),
+                               QStringLiteral("30%"), StationFont(8.25, true));
     wrongP->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label(this, QStringLiteral("Label1_6"), TwRect(120, 3600, 5055, 255),
-          QStringLiteral("Rezultat:"), false, 1067);
-    label(this, QStringLiteral("Label1_13"), TwRect(120, 3840, 5055, 255),
-          QStringLiteral("Položio"), true, 1068);
+    Tagged(MakeLabel(this, QStringLiteral("Label1_6"), TwRect(120, 3600, 5055, 255),
+                     QStringLiteral("Rezultat:"), StationFont(8.25)),
+           1067);
+    Tagged(MakeLabel(this, QStringLiteral("Label1_13"), TwRect(120, 3840, 5055, 255),
+                     QStringLiteral("Položio"), StationFont(8.25, true)),
+           1068);
 
     // Where the log went when it is not in the program folder; empty otherwise.
-    auto* note = label(this, QStringLiteral("lblLogNote"), TwRect(120, 4200, 2655, 375), QString(),
-                       true);
+    QLabel* note = MakeLabel(this, QStringLiteral("lblLogNote"), TwRect(120, 4200, 2655, 375), QString(),
+                             StationFont(7, true));
     note->setWordWrap(true);
-    note->setFont(StationFont(7, true));
     QPalette np = note->palette();
     np.setColor(QPalette::WindowText, QColor(192, 0, 0));
     note->setPalette(np);
 
-    auto* print = new QPushButton(QStringLiteral("Štampa"), this);
-    print->setObjectName(QStringLiteral("Command2"));
-    print->setGeometry(TwRect(2880, 4200, 1095, 375));
-    SetTag(print, 2009);
+    QPushButton* print = Tagged(
+        MakeButton(this, QStringLiteral("Command2"), TwRect(2880, 4200, 1095, 375), QStringLiteral("Štampa")),
+        2009);
     connect(print, &QPushButton::clicked, this, [this] { ShowPrintPreview(state_, this); });
 
-    auto* quit = new QPushButton(QStringLiteral("Kraj"), this);
-    quit->setObjectName(QStringLiteral("Command1"));
-    quit->setGeometry(TwRect(4080, 4200, 1095, 375));
-    SetTag(quit, 2010);
+    QPushButton* quit = Tagged(
+        MakeButton(this, QStringLiteral("Command1"), TwRect(4080, 4200, 1095, 375), QStringLiteral("Kraj")),
+        2010);
     connect(quit, &QPushButton::clicked, this, &frmFinal::exitClicked);
 }
 

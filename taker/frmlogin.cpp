@@ -1,5 +1,6 @@
 #include "frmlogin.h"
 
+#include "controls.h"
 #include "shell.h"
 #include "state.h"
 #include "stationwindow.h"
@@ -45,12 +46,11 @@ frmLogin::frmLogin(StationState& state, StationShell&, QWidget* parent)
     ConfigureStationDialog(this, Width, Height);
     QLabel* heading = AddHeadingBar(this, QStringLiteral("Podaci o ispitaniku"), 1000);
 
-    auto addRow = [this](int row, int index, const char* caption, int key,
-                         const char* boxName) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        label->setObjectName(QStringLiteral("Label1_%1").arg(index));
-        SetTag(label, key);
-        label->setGeometry(TwRect(LabelLeft, rowTop(row) + 30, BoxLeft - LabelLeft - 60, 255));
+    auto addRow = [this](int row, int index, const char* caption, int key, const char* boxName) {
+        QLabel* label = Tagged(MakeLabel(this, QStringLiteral("Label1_%1").arg(index),
+                                         TwRect(LabelLeft, rowTop(row) + 30, BoxLeft - LabelLeft - 60, 255),
+                                         QString::fromUtf8(caption)),
+                               key);
         if (!boxName)
             return std::make_pair(static_cast<QLineEdit*>(nullptr), label);
         auto* box = new QLineEdit(this);
@@ -75,16 +75,15 @@ frmLogin::frmLogin(StationState& state, StationShell&, QWidget* parent)
         optPol_[i]->setGeometry(TwRect(BoxLeft + i * 840, rowTop(5), 735, BoxHeight));
     }
 
-    Command1_ = new QPushButton(QStringLiteral("Odustani"), this);
-    Command1_->setObjectName(QStringLiteral("Command1"));
-    SetTag(Command1_, 2002);
-    Command1_->setGeometry(TwRect(LabelLeft, ButtonTop, ButtonWidth, ButtonHeight));
+    Command1_ = Tagged(
+        MakeButton(this, QStringLiteral("Command1"), TwRect(LabelLeft, ButtonTop, ButtonWidth, ButtonHeight),
+                   QStringLiteral("Odustani")),
+        2002);
 
-    cmdOk_ = new QPushButton(QStringLiteral("Dalje >"), this);
-    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
-    SetTag(cmdOk_, 2003);
-    cmdOk_->setGeometry(
-        TwRect(Width - LabelLeft - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight));
+    cmdOk_ = Tagged(MakeButton(this, QStringLiteral("cmdOk"),
+                               TwRect(Width - LabelLeft - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight),
+                               QStringLiteral("Dalje >")),
+                    2003);
     cmdOk_->setDefault(true);
 
     setTabOrder(txtName_, txtAdress_);

@@ -1,6 +1,7 @@
 #include "frmstart.h"
 
 #include "catalogue.h"
+#include "controls.h"
 #include "shell.h"
 #include "startrule.h"
 #include "state.h"
@@ -46,13 +47,9 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
     ConfigureStationDialog(this, Width, Height);
     QLabel* heading = AddHeadingBar(this, QStringLiteral("Izbor ispita"), 1020);
 
-    auto addLabel = [this](const QString& name, const QString& caption, int key, int left,
-                           int top, int width) {
-        auto* label = new QLabel(caption, this);
-        label->setObjectName(name);
-        SetTag(label, key);
-        label->setGeometry(TwRect(left, top + 45, width, 255));
-        return label;
+    auto addLabel = [this](const QString& name, const QString& caption, int key, int left, int top,
+                           int width) {
+        return Tagged(MakeLabel(this, name, TwRect(left, top + 45, width, 255), caption), key);
     };
 
     QLabel* testLabel = addLabel(QStringLiteral("Label1_0"), QStringLiteral("Ispit:"), 1021,
@@ -81,24 +78,23 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
     lblPitanja_->setBuddy(cmbBrojPitanja_);
     timeLabel->setBuddy(cmbVreme_);
 
-    cmdQuit_ = new QPushButton(QStringLiteral("Odustani"), this);
-    cmdQuit_->setObjectName(QStringLiteral("cmdQuit"));
-    SetTag(cmdQuit_, 2002);
-    cmdQuit_->setGeometry(TwRect(LabelLeft, ButtonTop, ButtonWidth, ButtonHeight));
+    cmdQuit_ = Tagged(
+        MakeButton(this, QStringLiteral("cmdQuit"), TwRect(LabelLeft, ButtonTop, ButtonWidth, ButtonHeight),
+                   QStringLiteral("Odustani")),
+        2002);
 
     const int startLeft = Width - LabelLeft - ButtonWidth;
-    cmdStart_ = new QPushButton(QString::fromUtf8("Početak"), this);
-    cmdStart_->setObjectName(QStringLiteral("cmdStart"));
-    SetTag(cmdStart_, 2005);
-    cmdStart_->setGeometry(TwRect(startLeft, ButtonTop, ButtonWidth, ButtonHeight));
+    cmdStart_ = Tagged(
+        MakeButton(this, QStringLiteral("cmdStart"), TwRect(startLeft, ButtonTop, ButtonWidth, ButtonHeight),
+                   QString::fromUtf8("Početak")),
+        2005);
     cmdStart_->setDefault(true);
     cmdStart_->setEnabled(false);
 
-    Command1_ = new QPushButton(QStringLiteral("< Nazad"), this);
-    Command1_->setObjectName(QStringLiteral("Command1"));
-    SetTag(Command1_, 2004);
-    Command1_->setGeometry(
-        TwRect(startLeft - 120 - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight));
+    Command1_ = Tagged(MakeButton(this, QStringLiteral("Command1"),
+                                  TwRect(startLeft - 120 - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight),
+                                  QStringLiteral("< Nazad")),
+                       2004);
 
     setTabOrder(cmbIspit_, cmbBrojPitanja_);
     setTabOrder(cmbBrojPitanja_, cmbVreme_);

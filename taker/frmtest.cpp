@@ -27,94 +27,6 @@
 
 namespace calvex {
 
-// ---- WrapLabel --------------------------------------------------------------
-
-namespace {
-
-// Lays text out in lines of the given width, at word boundaries where a word
-// fits and anywhere inside one that does not; returns the height of the lines.
-qreal LayOutLines(QTextLayout& layout, qreal width, Qt::Alignment alignment) {
-    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    const qreal leading = std::max<qreal>(0, QFontMetricsF(layout.font()).leading());
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        y += leading;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
-}
-
-QString LayoutText(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return t;
-}
-
-}  // namespace
-
-int WrapLabel::heightForWidth(int width) const {
-    if (!wraps())
-        return QLabel::heightForWidth(width);
-    const QMargins m = contentsMargins();
-    const int inner = width - m.left() - m.right() - 2 * margin();
-    QTextLayout layout(LayoutText(text()), font());
-    const qreal lines = LayOutLines(layout, std::max(1, inner), alignment());
-    return static_cast<int>(std::ceil(lines)) + m.top() + m.bottom() + 2 * margin();
-}
-
-void WrapLabel::paintEvent(QPaintEvent* event) {
-    if (!wraps()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter p(this);
-    drawFrame(&p);
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    QTextLayout layout(LayoutText(text()), font());
-    const qreal height = LayOutLines(layout, std::max(1, area.width()), alignment());
-    qreal top = area.top();
-    if (alignment() & Qt::AlignBottom)
-        top = area.bottom() + 1 - height;
-    else if (alignment() & Qt::AlignVCenter)
-        top = area.top() + (area.height() - height) / 2;
-    const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
-                                       : isActiveWindow() ? QPalette::Active
-                                                          : QPalette::Inactive;
-    p.setPen(palette().color(group, foregroundRole()));
-    // What does not fit the label's height is not shown.
-    p.setClipRect(area);
-    layout.draw(&p, QPointF(area.left(), top));
-}
-
-// ---- ClickLabel -------------------------------------------------------------
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()) && isEnabled())
-        emit clicked();
-}
-
-void ClickLabel::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        emit clicked();
-        return;
-    }
-    QLabel::keyPressEvent(event);
-}
-
-void ClickLabel::paintEvent(QPaintEvent* event) {
-    WrapLabel::paintEvent(event);
-    QPainter p(this);
-    DrawLinkFocus(this, p);
-}
-
 // ---- frmTest ----------------------------------------------------------------
 
 namespace {
@@ -142,37 +54,13 @@ QFrame* line(QWidget* parent, const char* name, int y, const QColor& colour) {
     return filledBox(parent, name, QRect(Px(120), Px(y), Px(10320) - Px(120), 1), colour, false);
 }
 
-QLabel* label(QWidget* parent, const QString& name, QRect geometry, double points, bool bold,
-              bool underline = false) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    l->setFont(StationFont(points, bold, underline));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-ClickLabel* link(QWidget* parent, const char* name, QRect geometry, const QString& text, int key) {
-    auto* l = new ClickLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
+// The picture view's links, right-aligned in the station's underlined face.
+ClickLabel* pictureLink(QWidget* parent, const QString& name, QRect geometry, const QString& text, int key) {
+    ClickLabel* l = MakeLink(parent, name, geometry, text);
     l->setFont(StationFont(8.25, true, true));
-    l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setCursor(Qt::PointingHandCursor);
-    l->setFocusPolicy(Qt::StrongFocus);
-    MarkAsLink(l);
     SetTag(l, key);
     return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& text,
-                    int key) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    SetTag(b, key);
-    return b;
 }
 
 QLabel* icon(QWidget* parent, const char* name, QPoint at, QStyle::StandardPixmap which) {
@@ -256,9 +144,9 @@ void frmTest::buildControls() {
     const QColor darkGrey(128, 128, 128), lightGrey(224, 224, 224);
 
     filledBox(this, "Shape3", TwRect(120, 120, 10215, 315), title, false);
-    lblCurrQuestion_ = label(this, QStringLiteral("lblCurrQuestion"), TwRect(200, 150, 2535, 255),
-                             9.75, true);
-    lblCurrQuestion_->setText(QStringLiteral("Pitanje 1"));
+    lblCurrQuestion_ = MakeLabel(this, QStringLiteral("lblCurrQuestion"), TwRect(200, 150, 2535, 255),
+                                 QStringLiteral("Pitanje 1"));
+    lblCurrQuestion_->setFont(StationFont(9.75, true));
     SetTag(lblCurrQuestion_, 1040);
     QPalette hp = lblCurrQuestion_->palette();
     hp.setColor(QPalette::WindowText, titleText);
@@ -278,7 +166,8 @@ void frmTest::buildControls() {
     lblQuestion_->setTextFormat(Qt::PlainText);
     lblQuestion_->setWordWrap(true);
     lblQuestion_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblTip_ = label(picQ_, QStringLiteral("lblTip"), TwRect(120, 1920, 4695, 255), 8.25, true);
+    lblTip_ = MakeLabel(picQ_, QStringLiteral("lblTip"), TwRect(120, 1920, 4695, 255));
+    lblTip_->setFont(StationFont(8.25, true));
     SetTag(lblTip_, 1041);
     line(picQ_, "Line1_3", 2160, darkGrey);
     line(picQ_, "Line1_2", 2175, lightGrey);
@@ -310,8 +199,8 @@ void frmTest::buildControls() {
         lblAnswer_[i]->setGeometry(TwRect(480, AnswerTop, AnswerLabelWidth, 255));
         connect(lblAnswer_[i], &ClickLabel::clicked, this, [this, i] { answerLabelClicked(i); });
     }
-    lblViewPicture_ = link(picQ_, "lblViewPicture", TwRect(5640, 1920, 4695, 255),
-                           QStringLiteral("pic"), 1043);
+    lblViewPicture_ = pictureLink(picQ_, QStringLiteral("lblViewPicture"), TwRect(5640, 1920, 4695, 255),
+                                  QStringLiteral("pic"), 1043);
     lblViewPicture_->hide();
     connect(lblViewPicture_, &ClickLabel::clicked, this, &frmTest::openPicture);
 
@@ -324,13 +213,16 @@ void frmTest::buildControls() {
     // The rule and the buttons below the panels.
     line(this, "Line1_4", 6960, darkGrey);
     line(this, "Line1_5", 6975, lightGrey);
-    cmdPrev_ = button(this, "cmdPrev", TwRect(120, 7080, 1695, 375),
-                      QStringLiteral("< Prethodno pitanje"), 2006);
+    cmdPrev_ = Tagged(MakeButton(this, QStringLiteral("cmdPrev"), TwRect(120, 7080, 1695, 375),
+                                 QStringLiteral("< Prethodno pitanje")),
+                      2006);
     cmdPrev_->setEnabled(false);
-    cmdNext_ = button(this, "cmdNext", TwRect(1920, 7080, 1695, 375),
-                      QStringLiteral("Sledeće pitanje >"), 2007);
-    cmdQuitTest_ = button(this, "cmdQuitTest", TwRect(8880, 7080, 1455, 375),
-                          QStringLiteral("Kraj testa"), 2008);
+    cmdNext_ = Tagged(MakeButton(this, QStringLiteral("cmdNext"), TwRect(1920, 7080, 1695, 375),
+                                 QStringLiteral("Sledeće pitanje >")),
+                      2007);
+    cmdQuitTest_ = Tagged(MakeButton(this, QStringLiteral("cmdQuitTest"), TwRect(8880, 7080, 1455, 375),
+                                     QStringLiteral("Kraj testa")),
+                          2008);
     // One journal write for the answer stored and the new position.
     connect(cmdNext_, &QPushButton::clicked, this, [this] {
         holdJournal_ = true;
@@ -386,8 +278,8 @@ void frmTest::buildControls() {
             [this](int v) { picture3_->move(picture3_->x(), Px(-v)); });
     connect(hScroll1_, &QScrollBar::valueChanged, this,
             [this](int v) { picture3_->move(Px(-v), picture3_->y()); });
-    auto* goBack = link(picP_, "lblGoBack", TwRect(0, 6150, 9975, 255), QStringLiteral("back"),
-                        1044);
+    auto* goBack = pictureLink(picP_, QStringLiteral("lblGoBack"), TwRect(0, 6150, 9975, 255),
+                               QStringLiteral("back"), 1044);
     connect(goBack, &ClickLabel::clicked, this, &frmTest::closePicture);
     // Tab goes top to bottom: the picture's controls before the buttons
     // below it, as the question's controls are.
@@ -403,13 +295,17 @@ void frmTest::buildControls() {
     picEnd_->setGeometry(TwRect(120, 480, 10215, 6975));
     picEnd_->setAutoFillBackground(true);
     icon(picEnd_, "Picture4", QPoint(Px(4560), Px(2400)), QStyle::SP_MessageBoxQuestion);
-    auto* lblQuit = label(picEnd_, QStringLiteral("lblQuit"), TwRect(2160, 3120, 5415, 495), 8.25,
-                          false);
+    QLabel* lblQuit = MakeLabel(picEnd_, QStringLiteral("lblQuit"), TwRect(2160, 3120, 5415, 495));
+    lblQuit->setFont(StationFont(8.25, false));
     lblQuit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblQuit->setWordWrap(true);
     SetTag(lblQuit, 3004);
-    cmdYes_ = button(picEnd_, "cmdYes", TwRect(3720, 4080, 1095, 375), QStringLiteral("&Yes"), 2000);
-    cmdNo_ = button(picEnd_, "cmdNo", TwRect(4920, 4080, 1095, 375), QStringLiteral("&No"), 2001);
+    cmdYes_ = Tagged(
+        MakeButton(picEnd_, QStringLiteral("cmdYes"), TwRect(3720, 4080, 1095, 375), QStringLiteral("&Yes")),
+        2000);
+    cmdNo_ = Tagged(
+        MakeButton(picEnd_, QStringLiteral("cmdNo"), TwRect(4920, 4080, 1095, 375), QStringLiteral("&No")),
+        2001);
     connect(cmdYes_, &QPushButton::clicked, this, &frmTest::endTest);
     connect(cmdNo_, &QPushButton::clicked, this, &frmTest::hideEndPanel);
     picEnd_->hide();

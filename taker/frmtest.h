@@ -1,8 +1,9 @@
 #pragma once
 #include "station.h"
 
+#include "controls.h"
+
 #include <QDialog>
-#include <QLabel>
 #include <array>
 #include <memory>
 
@@ -19,38 +20,6 @@ struct StationState;
 class StationShell;
 class StationClock;
 class DrawGenerator;
-
-// A wrapping label that breaks a word inside only when the word alone is
-// wider than the label (a long number, a web address, a formula), so no text
-// runs past the right edge; other words wrap whole as in any wrapping label.
-// Without word wrap, or with no text, it is a plain label.
-class WrapLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool wraps() const { return wordWrap() && !text().isEmpty(); }
-};
-
-// A label that reacts to clicks; when focusable, Space and Enter click it
-// too, so the picture links work from the keyboard.
-class ClickLabel : public WrapLabel {
-    Q_OBJECT
-public:
-    using WrapLabel::WrapLabel;
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-};
 
 // The question window: draws the questions while it loads, shows them one at
 // a time, judges each answer when the examinee leaves it, shows pictures,

@@ -1,10 +1,11 @@
 #include "printprev.h"
 
+#include "controls.h"
 #include "printing.h"
 #include "report.h"
 #include "state.h"
-#include "textutil.h"
 #include "stationwindow.h"
+#include "textutil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -106,20 +107,18 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
 
     picToolbar_ = new QWidget(this);
     picToolbar_->setObjectName(QStringLiteral("picToolbar"));
-    command3_ = new QPushButton(QStringLiteral("Štampaj"), picToolbar_);
-    command3_->setObjectName(QStringLiteral("Command3"));
-    SetTag(command3_, 2009);
-    command3_->setGeometry(TwRect(120, 38, 975, 300));
+    command3_ = Tagged(MakeButton(picToolbar_, QStringLiteral("Command3"), TwRect(120, 38, 975, 300),
+                                  QStringLiteral("Štampaj")),
+                       2009);
     command3_->setAutoDefault(false);
     combo1_ = new QComboBox(picToolbar_);
     combo1_->setObjectName(QStringLiteral("Combo1"));
     combo1_->setEditable(false);
     combo1_->setGeometry(Px(1200), Px(38), Px(1095), Px(300));
     combo1_->setAccessibleName(QStringLiteral("Uvećanje"));  // it has no label to name it
-    command2_ = new QPushButton(QStringLiteral("Zatvori"), picToolbar_);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    SetTag(command2_, 2002);
-    command2_->setGeometry(TwRect(2400, 38, 975, 300));
+    command2_ = Tagged(MakeButton(picToolbar_, QStringLiteral("Command2"), TwRect(2400, 38, 975, 300),
+                                  QStringLiteral("Zatvori")),
+                       2002);
     command2_->setAutoDefault(false);
 
     picture1_ = new QWidget(this);

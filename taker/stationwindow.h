@@ -15,6 +15,12 @@ struct StationState;
 // The language key of a control (its tag). ApplyLanguage looks for it.
 void SetTag(QWidget* control, int key);
 int Tag(const QWidget* control);  // 0 when none
+// The control, tagged: to build and tag a control in one expression.
+template <typename Control>
+Control* Tagged(Control* control, int key) {
+    SetTag(control, key);
+    return control;
+}
 
 // Replaces the caption of every tagged label, button and option of the window
 // (children at any depth) by its language text when that is not empty.

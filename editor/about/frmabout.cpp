@@ -1,6 +1,6 @@
 #include "frmabout.h"
 
-#include "accessiblelink.h"
+#include "controls.h"
 #include "ini.h"
 #include "paths.h"
 #include "weblinks.h"
@@ -9,13 +9,11 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <functional>
 
 namespace calvex {
 
@@ -31,53 +29,6 @@ QUrl defaultHomePage() {
     url.setHost(QLatin1String(DefaultHomePageHost));
     url.setPath(QStringLiteral("/calvex"));
     return url;
-}
-
-// A label that acts as a link: dark blue, hand pointer, a click or (once it
-// has the focus) Enter or Space runs the action. Tab reaches it (a click
-// does not give it the focus); a screen reader reads it as a link.
-class LinkLabel : public QLabel {
-public:
-    LinkLabel(const QString& text, QWidget* parent, std::function<void()> action)
-        : QLabel(text, parent), action_(std::move(action)) {
-        setTextFormat(Qt::PlainText);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        MarkAsLink(this);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        setPalette(p);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        QPainter p(this);
-        DrawLinkFocus(this, p);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            action_();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        const int key = event->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            action_();
-            return;
-        }
-        QLabel::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-QLabel* label(QWidget* parent, const QString& name, const QRect& geometry, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(geometry);
-    return l;
 }
 
 }  // namespace
@@ -169,20 +120,23 @@ void frmAbout::buildPictureAndTitles() {
     picture->setGeometry(QRect(QPoint(Px(240), Px(240)), art.deviceIndependentSize().toSize()));
     picture->setAccessibleName(QStringLiteral("Calvex"));
 
-    QLabel* name = label(this, QStringLiteral("Label1_0"), TwRect(TextLeft, 240, TextWidth, 480),
-                         QStringLiteral("Calvex "));
+    QLabel* name = MakeLabel(this, QStringLiteral("Label1_0"), TwRect(TextLeft, 240, TextWidth, 480),
+                             QStringLiteral("Calvex "));
     QFont big = name->font();
     big.setPointSize(14);
     big.setBold(true);
     name->setFont(big);
 
-    label(this, QStringLiteral("Label1_2"), TwRect(TextLeft, 780, TextWidth, 255),
-          QStringLiteral("Version 1.2.005"));
+    MakeLabel(this, QStringLiteral("Label1_2"), TwRect(TextLeft, 780, TextWidth, 255),
+              QStringLiteral("Version 1.2.005"));
 
-    auto* link = new LinkLabel(QStringLiteral("Home Page"), this,
-                               [this] { WebLinks::open(homePage_); });
-    link->setObjectName(QStringLiteral("lblInternet_3"));
-    link->setGeometry(TwRect(TextLeft, 1080, 1215, 255));
+    // Dark blue; Tab reaches it, a click does not give it the focus.
+    ClickLabel* link = MakeLink(this, QStringLiteral("lblInternet_3"), TwRect(TextLeft, 1080, 1215, 255),
+                                QStringLiteral("Home Page"), Qt::TabFocus);
+    QPalette linkColours = link->palette();
+    linkColours.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    link->setPalette(linkColours);
+    connect(link, &ClickLabel::clicked, this, [this] { WebLinks::open(homePage_); });
     link->setAccessibleName(QStringLiteral("Home Page"));
     link->setAccessibleDescription(homePage_.toString());
     link->setToolTip(homePage_.toString());
@@ -192,7 +146,7 @@ void frmAbout::buildPictureAndTitles() {
 }
 
 void frmAbout::buildNoticeAndButton() {
-    QLabel* notice = label(
+    QLabel* notice = MakeLabel(
         this, QStringLiteral("Label2"), TwRect(TextLeft, 1620, TextWidth, 1380),
         QStringLiteral("Calvex is provided as it is, without warranty of any kind. Tests, "
                        "pictures and results made with it belong to those who made them. "
@@ -204,9 +158,8 @@ void frmAbout::buildNoticeAndButton() {
     addEtchedLine(2, 3105, false);
     addEtchedLine(3, 3105 + TwipsPerPixel, true);
 
-    auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setGeometry(TwRect(4425, 3345, 1215, 390));
+    QPushButton* ok = MakeButton(this, QStringLiteral("Command1"), TwRect(4425, 3345, 1215, 390),
+                                 QStringLiteral("&Ok"));
     ok->setDefault(true);
     ok->setFocus();
     // Enter presses the default button; Esc rejects the dialog: both close it.
