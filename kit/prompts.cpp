@@ -113,9 +113,9 @@ Prompts::Answer Prompts::question(QWidget* parent, const QString& title, const Q
     }
 }
 
-QString Prompts::maskedInput(QWidget* parent) {
+QString Prompts::maskedInput(QWidget* parent, const QString& accessibleName) {
     if (g_testMode) {
-        g_shown.append({QStringLiteral("input"), QString(), QString()});
+        g_shown.append({QStringLiteral("input"), QString(), accessibleName});
         if (g_inputs.isEmpty()) {
             unanswered(QStringLiteral("the input box"));
             return QString();
@@ -129,9 +129,9 @@ QString Prompts::maskedInput(QWidget* parent) {
     box.setTextEchoMode(QLineEdit::Password);
     // The box shows no prompt and no title; a screen reader still says what
     // it asks for.
-    box.setAccessibleName(QStringLiteral("Lozinka"));
+    box.setAccessibleName(accessibleName);
     if (auto* entry = box.findChild<QLineEdit*>())
-        entry->setAccessibleName(QStringLiteral("Lozinka"));
+        entry->setAccessibleName(accessibleName);
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 

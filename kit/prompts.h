@@ -23,9 +23,9 @@ public:
     // queued answer, or Cancel (No) when none is queued.
     static Answer question(QWidget* parent, const QString& title, const QString& text,
                            bool withCancel);
-    // Empty prompt and title, masked entry (named "Lozinka" for a screen
-    // reader); cancel gives "".
-    static QString maskedInput(QWidget* parent);
+    // Empty prompt and title, masked entry; accessibleName says to a screen
+    // reader what it asks for, in the caller's language. Cancel gives "".
+    static QString maskedInput(QWidget* parent, const QString& accessibleName);
     static void beep();
 
     // File dialogs. filter in the "Text|*.ext|Text|*.*" form of the test
@@ -55,7 +55,7 @@ public:
         QString kind;  // "exclamation", "information", "critical", "question",
                        // "input", "beep", "open", "save"
         QString title;
-        QString text;  // for file dialogs: the filter
+        QString text;  // for file dialogs: the filter; for the input box: its name
         bool withCancel = false;
     };
     static const QList<Record>& shown();

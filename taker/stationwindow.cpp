@@ -114,7 +114,7 @@ bool AskExitPassword(const StationState& state, QWidget* parent) {
     QString typed;
     {
         const KeyboardPause pause;
-        typed = Prompts::maskedInput(parent);
+        typed = Prompts::maskedInput(parent, QStringLiteral("Lozinka"));
     }
     const BusyPointer busy;  // a hash takes a moment to derive
     return PasswordMatches(password, typed);

@@ -304,6 +304,7 @@ TEST_F(ResultsWindow, HashedPasswordLocksAsThePlainOneDoes) {
         clickKraj();
         ASSERT_EQ(Prompts::shown().size(), 1);
         EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("input"));
+        EXPECT_EQ(Prompts::shown()[0].text, QStringLiteral("Lozinka"));  // what a screen reader says
         EXPECT_EQ(window->exitConfirmed(), c.exits);
         EXPECT_EQ(window->isVisible(), !c.exits);
     }
