@@ -6,7 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config ccache
           qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang
           xvfb xauth poppler-utils fonts-liberation fonts-dejavu-core
-          dpkg-dev file acl desktop-file-utils
+          dpkg-dev file acl desktop-file-utils e2fsprogs
           libxcb1-dev libxcb-xtest0-dev
           cage xwayland grim qt6-wayland)
 

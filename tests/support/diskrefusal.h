@@ -24,18 +24,14 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-// A tmpfs of a few pages (and, when asked, a few inodes) mounted over a
-// fresh folder for one test: a disk that really runs full, or a folder that
-// really takes no new file whoever asks. Mounting needs root; without it
-// mounted() is false and the test skips with skipReason().
-class TinyFileSystem {
+// A fresh folder with a file system of its own mounted over it for one
+// test, unmounted again at the end. Mounting needs root; without it (or
+// without what the kind of file system needs) mounted() is false and the
+// test skips with skipReason().
+class MountedFolder {
 public:
-    // bytes: the size (whole pages); inodes: how many files and folders it
-    // can hold, the root folder included (0: the kernel's default).
-    explicit TinyFileSystem(qint64 bytes, int inodes = 0);
-    ~TinyFileSystem();
-    TinyFileSystem(const TinyFileSystem&) = delete;
-    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+    MountedFolder(const MountedFolder&) = delete;
+    MountedFolder& operator=(const MountedFolder&) = delete;
 
     bool mounted() const { return mounted_; }
     QString skipReason() const { return skipReason_; }
@@ -53,10 +49,36 @@ public:
     // Takes every free inode with empty files; true when no file can be made.
     bool fillInodes() const;
 
-private:
+protected:
+    MountedFolder() = default;
+    ~MountedFolder();
+
     QTemporaryDir dir_;
     bool mounted_ = false;
     QString skipReason_;
+};
+
+// A tmpfs of a few pages (and, when asked, a few inodes): a disk that really
+// runs full, or a folder that really takes no new file whoever asks.
+class TinyFileSystem : public MountedFolder {
+public:
+    // bytes: the size (whole pages); inodes: how many files and folders it
+    // can hold, the root folder included (0: the kernel's default).
+    explicit TinyFileSystem(qint64 bytes, int inodes = 0);
+};
+
+// A small ext4 or ext2 file system in an image file, loop-mounted. Made with
+// 128-byte inodes, it keeps file times in whole seconds, as FAT sticks (two
+// seconds) and many network shares do: writes within one second keep the
+// same times. As ext2 it cannot set space aside before a write, so a full
+// disk stops a write half way. Needs mke2fs (e2fsprogs) and a free loop
+// device as well.
+class LoopFileSystem : public MountedFolder {
+public:
+    enum class Type { Ext4, Ext2 };
+    // bytes: the size of the image; inodes: how many files and folders it
+    // can hold (0: mke2fs's default).
+    explicit LoopFileSystem(Type type, qint64 bytes = 8 * 1024 * 1024, int inodes = 0);
 };
 
 // A file this process cannot write while the lock lives: read-only, and

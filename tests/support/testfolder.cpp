@@ -8,6 +8,9 @@
 
 TestFolder::TestFolder() = default;
 
+TestFolder::TestFolder(const QString& inside)
+    : dir_((inside.isEmpty() ? QDir::tempPath() : inside) + QStringLiteral("/calvex-test-XXXXXX")) {}
+
 QString TestFolder::filePath(const QString& relative) const {
     return dir_.filePath(relative);
 }

@@ -8,6 +8,9 @@
 class TestFolder {
 public:
     TestFolder();
+    // Made inside the folder given (a file system mounted for the test); in
+    // the system's temporary folder when it is empty.
+    explicit TestFolder(const QString& inside);
     QString path() const { return dir_.path(); }
     QString filePath(const QString& relative) const;
     // Creates parent folders as needed; returns the full path.
