@@ -237,6 +237,54 @@ TEST(WriteFileAtomically, FolderThatTakesNoNewFile) {
     EXPECT_TRUE(disk.entries().isEmpty());
 }
 
+// A folder that takes no new file on a file system that cannot set space
+// aside before a write (ext2 here, as many network shares): a file-size
+// limit is still found out before the first byte changes, but a full disk
+// only half way through, and then the author must be told the file may be
+// cut.
+TEST(WriteFileAtomically, InPlaceWriteWithoutSpaceSetAside) {
+    const struct {
+        const char* what;
+        bool full;
+        rlim_t limit;  // 0: none
+        const char* reason;
+        bool oldKept;
+    } cases[] = {
+        {"a file-size limit between the old and the new size", false, rlim_t(kOld.size() + 10), "File too large",
+         true},
+        {"a full disk", true, 0, "No space left on device", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopFileSystem disk(LoopFileSystem::Type::Ext2, 1024 * 1024, 16);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.skipReason().toStdString();
+        const QString path = disk.write("a.tst", kOld);
+        ASSERT_FALSE(path.isEmpty());
+        if (c.full) {
+            ASSERT_TRUE(disk.fillSpace());
+        }
+        ASSERT_TRUE(disk.fillInodes());
+        QString error;
+        bool written = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limit)
+                limit.emplace(c.limit);
+            written = WriteFileAtomically(path, QByteArray(64 * 1024, 'n'), &error, WriteMode::InPlaceFallback);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason))) << error.toStdString();
+        EXPECT_EQ(error.contains(QStringLiteral("the file may now be incomplete")), !c.oldKept)
+            << error.toStdString();
+        if (c.oldKept) {
+            EXPECT_EQ(disk.read("a.tst"), kOld);
+        }
+        EXPECT_EQ(disk.entries(), QStringList{"a.tst"});
+    }
+}
+
 // The replacement is a new file: it must still look like the old one to
 // whoever shares it, and a link to a test stays a link.
 TEST(WriteFileAtomically, ReplacementKeepsPermissionsAndLinks) {
