@@ -52,16 +52,18 @@ struct CachedFile {
 };
 
 // Whether the bytes just read are the last ones this identity can stand
-// for. A modification time safely behind our clock is settled at once, as
-// no write can still share it. A time ahead of our clock (a file server's
-// clock, an archive, a stick written elsewhere) or a very recent one is
-// settled by elapsed time instead: every change sets the change time from
-// the file system's clock, which had reached it when we first saw the file,
-// so a window after that any write gets a new change time, and bytes read
-// from then on are final for this identity.
+// for. Every change sets the change time from the file system's clock, and
+// no writer can set it back (the modification time it can: copying tools
+// and unpackers put the old one back). So a file whose times are both safely
+// behind our clock is settled at once, as any later write gets a newer
+// change time. A time ahead of our clock (a file server's clock, an archive,
+// a stick written elsewhere) or a very recent one is settled by elapsed time
+// instead: the file system's clock had reached the change time when we first
+// saw the file, so a window after that any write gets a new change time,
+// and bytes read from then on are final for this identity.
 bool settles(const CachedFile& f, qint64 wallNow, qint64 readStartNs) {
     const qint64 window = settleWindowNs(f.id);
-    if (f.id.mtimeNs + window <= wallNow)
+    if (std::max(f.id.mtimeNs, f.id.ctimeNs) + window <= wallNow)
         return true;
     return readStartNs - f.seenSinceNs >= window;
 }
