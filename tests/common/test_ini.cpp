@@ -1,5 +1,6 @@
 #include "ini.h"
 
+#include "diskrefusal.h"
 #include "filestat.h"
 #include "testformat.h"
 #include "testfolder.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,13 +239,45 @@ TEST(RemoveNulls, Table) {
     }
 }
 
-// Every read must see the file as it is now, however quickly it changes.
-class IniFreshnessTest : public IniReadTest {
+// Every read must see the file as it is now, however quickly it changes:
+// in the temporary folder, and once more on a file system that keeps whole
+// seconds (as FAT sticks and many network shares do), where writes within
+// one second keep size, times and inode alike and only the bytes differ.
+enum class Disk { Temporary, WholeSeconds };
+
+const char* diskName(Disk disk) {
+    return disk == Disk::Temporary ? "Temporary" : "WholeSeconds";
+}
+void PrintTo(Disk disk, std::ostream* os) {
+    *os << diskName(disk);
+}
+
+class IniFreshnessTest : public ::testing::TestWithParam<Disk> {
 protected:
+    void SetUp() override {
+        if (disk_ && !disk_->mounted())
+            GTEST_SKIP() << disk_->skipReason().toStdString();
+        ClearIniCache();
+    }
     QString read(const QString& path) { return GetPrivateProfileString("G", "A", "*", 255, path); }
+
+    // On the whole-second disk, waits until a second has just begun: the
+    // quick steps that follow share one second of its clock, so a file taken
+    // as settled too soon keeps its times through a rewrite.
+    void startOfASecond() const {
+        if (disk_)
+            QThread::msleep(ulong(1020 - QDateTime::currentMSecsSinceEpoch() % 1000));
+    }
+
+    std::unique_ptr<LoopFileSystem> disk_ =
+        GetParam() == Disk::WholeSeconds ? std::make_unique<LoopFileSystem>(LoopFileSystem::Type::Ext4) : nullptr;
+    TestFolder folder{disk_ && disk_->mounted() ? disk_->path() : QString()};
 };
 
-TEST_F(IniFreshnessTest, SameSizeRewriteIsSeenAtOnce) {
+INSTANTIATE_TEST_SUITE_P(, IniFreshnessTest, ::testing::Values(Disk::Temporary, Disk::WholeSeconds),
+                         [](const ::testing::TestParamInfo<Disk>& disk) { return diskName(disk.param); });
+
+TEST_P(IniFreshnessTest, SameSizeRewriteIsSeenAtOnce) {
     const QString path = folder.write("t.ini", "[G]\r\nA=099\r\n");
     ASSERT_EQ(read(path), "099");
     // Many rewrites fall within one tick of the file system's clock, so size,
@@ -255,7 +289,9 @@ TEST_F(IniFreshnessTest, SameSizeRewriteIsSeenAtOnce) {
     }
 }
 
-TEST_F(IniFreshnessTest, SameSizeRewriteWithTheOldTimeIsSeen) {
+// Copying tools and unpackers set the old time back after writing.
+TEST_P(IniFreshnessTest, SameSizeRewriteWithTheOldTimeIsSeen) {
+    startOfASecond();
     const QString path = folder.write("t.ini", "[G]\r\nA=one\r\n");
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
     {
@@ -273,7 +309,7 @@ TEST_F(IniFreshnessTest, SameSizeRewriteWithTheOldTimeIsSeen) {
     EXPECT_EQ(read(path), "two");
 }
 
-TEST_F(IniFreshnessTest, ReplaceByRenameIsSeen) {
+TEST_P(IniFreshnessTest, ReplaceByRenameIsSeen) {
     const QString path = folder.write("t.ini", "[G]\r\nA=one\r\n");
     ASSERT_EQ(read(path), "one");
     const QString fresh = folder.write("new.ini", "[G]\r\nA=two\r\n");
@@ -282,7 +318,7 @@ TEST_F(IniFreshnessTest, ReplaceByRenameIsSeen) {
     EXPECT_EQ(read(path), "two");
 }
 
-TEST_F(IniFreshnessTest, GrowthAndRemovalAreSeen) {
+TEST_P(IniFreshnessTest, GrowthAndRemovalAreSeen) {
     const QString path = folder.write("t.ini", "[G]\r\nB=1\r\n");
     ASSERT_EQ(read(path), "*");
     folder.write("t.ini", "[G]\r\nB=1\r\nA=added\r\n");
@@ -293,9 +329,9 @@ TEST_F(IniFreshnessTest, GrowthAndRemovalAreSeen) {
     EXPECT_EQ(read(path), "back");
 }
 
-TEST_F(IniFreshnessTest, UnchangedFileAfterItsWriteIsSettled) {
-    // Old enough that no check of the contents is needed: values stay right
-    // across many reads and other files passing through the reader.
+TEST_P(IniFreshnessTest, UnchangedFileAfterItsWriteIsSettled) {
+    // A time set back, as copying tools do: values stay right across many
+    // reads and other files passing through the reader.
     const QString path = folder.write("t.ini", "[G]\r\nA=one\r\n");
     {
         QFile f(path);
@@ -314,7 +350,8 @@ TEST_F(IniFreshnessTest, UnchangedFileAfterItsWriteIsSettled) {
 // A file whose time lies ahead of our clock (a file server's clock, an
 // archive, a stick written elsewhere) is not compared byte for byte on every
 // read: it settles a moment after it was first seen. A rewrite is still seen.
-TEST_F(IniFreshnessTest, FutureTimeSettlesAndRewritesAreStillSeen) {
+TEST_P(IniFreshnessTest, FutureTimeSettlesAndRewritesAreStillSeen) {
+    startOfASecond();
     const QString path = folder.write("t.ini", "[G]\r\nA=one\r\n");
     const QDateTime ahead = QDateTime::currentDateTime().addDays(1).addMSecs(123);
     const auto setTime = [&] {
@@ -346,7 +383,7 @@ TEST_F(IniFreshnessTest, FutureTimeSettlesAndRewritesAreStillSeen) {
 // One look at the file answers every key of a display, a catalogue line or
 // an open, from one state of the file: a file written a moment ago (still
 // checked byte for byte on every look) is read once by each.
-TEST_F(IniFreshnessTest, OneLookAtTheFilePerReader) {
+TEST_P(IniFreshnessTest, OneLookAtTheFilePerReader) {
     QString text = "[General]\r\nTestName=T\r\nQuestionCount=200\r\nTestCode=K\r\n";
     for (int q = 1; q <= 200; ++q)
         text += QStringLiteral("[Q%1]\r\nQuestion=q%1\r\nA1=a\r\nA2=b\r\nType=0\r\nCA=1\r\n").arg(q);
@@ -382,7 +419,7 @@ TEST_F(IniFreshnessTest, OneLookAtTheFilePerReader) {
     EXPECT_EQ(IniSnapshot(path).section("Q200").value("Question", "*", 255), "*");
 }
 
-TEST_F(IniFreshnessTest, ParallelReadersAgree) {
+TEST_P(IniFreshnessTest, ParallelReadersAgree) {
     std::vector<QString> paths;
     for (int i = 0; i < 40; ++i)
         paths.push_back(folder.write(QStringLiteral("p%1.ini").arg(i),
