@@ -4,6 +4,7 @@
 #include "filestat.h"
 #include "imginfo.h"
 #include "ini.h"
+#include "moodlexml.h"
 #include "password.h"
 #include "outputpath.h"
 #include "paths.h"
@@ -363,52 +364,98 @@ int runCheck(const ToolArguments& a, ToolIo& io) {
 
 // ---- import and export ---------------------------------------------------------
 
-// A bank of a few thousand questions is a few megabytes.
+// A bank of a few thousand questions is a few megabytes; Moodle XML holds
+// its pictures too.
 constexpr qint64 MaxBankBytes = 64ll * 1024 * 1024;
 
+// --true-false "TEXT,TEXT", or the station's own texts; "" or what is wrong.
+QString trueFalseOption(const ToolArguments& a, TrueFalseTexts* texts) {
+    const QString option = QStringLiteral("--true-false");
+    QString error;
+    if (a.Values.contains(option) && !ParseTrueFalseTexts(a.Values.value(option), texts, &error))
+        return error;
+    return QString();
+}
+
+// The bank in bytes read in its format; "" or why the file is refused whole.
+QString readBank(const QString& format, const QByteArray& bytes, const TrueFalseTexts& trueFalse,
+                 MoodleImport* read) {
+    if (format == QLatin1String("moodlexml")) {
+        *read = ReadMoodleXml(bytes, trueFalse);
+        return read->error;
+    }
+    const QString text = DecodeBankText(bytes);
+    read->bank = format == QLatin1String("aiken") ? ReadAiken(text) : ReadGift(text, trueFalse);
+    return QString();
+}
+
+// One line per question left out or imported with a note, in input order.
+void printBankNotes(const QString& input, const BankImport& bank, QTextStream& out) {
+    QVector<std::pair<BankNote, bool>> lines;
+    for (const BankNote& note : bank.skipped)
+        lines.append({note, true});
+    for (const BankNote& note : bank.notes)
+        lines.append({note, false});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& x, const auto& y) { return x.first.line < y.first.line; });
+    for (const auto& [note, skipped] : lines)
+        out << input << ':' << note.line << (skipped ? ": skipped, " : ": imported; ") << note.reason << ": \""
+            << note.excerpt << "\"\n";
+}
+
+// The import's input and output as given, checked; "" or what is wrong.
+QString importFiles(const ToolArguments& a, QString* input, QString* output, QString* format) {
+    *output = a.Values.value(QStringLiteral("-o"));
+    if (a.Positional.size() != 2 || output->isEmpty())
+        return QStringLiteral("import needs aiken, gift or moodlexml, IN and -o OUT.tst");
+    *format = a.Positional.at(0);
+    *input = a.Positional.at(1);
+    if (!QStringList{QStringLiteral("aiken"), QStringLiteral("gift"), QStringLiteral("moodlexml")}.contains(*format))
+        return QStringLiteral("unknown format %1 (aiken, gift or moodlexml)").arg(*format);
+    if (const QString why = unreadable(*input); !why.isEmpty())
+        return why;
+    return OutputRefusal(*output, {*input}, a.Flags.contains(QStringLiteral("--force")));
+}
+
 int runImport(const ToolArguments& a, ToolIo& io) {
-    const QStringList& positional = a.Positional;
-    const QString output = a.Values.value(QStringLiteral("-o"));
-    const QString name = a.Values.value(QStringLiteral("--name"));
-    if (positional.size() != 2 || output.isEmpty())
-        return fail(io.Err, QStringLiteral("import needs aiken or gift, IN and -o OUT.tst"));
-    const QString format = positional.at(0);
-    if (format != QLatin1String("aiken") && format != QLatin1String("gift"))
-        return fail(io.Err, QStringLiteral("unknown format %1 (aiken or gift)").arg(format));
-    const QString input = positional.at(1);
-    const QString why = unreadable(input);
-    if (!why.isEmpty())
-        return fail(io.Err, why);
-    if (const QString refused = OutputRefusal(output, {input}, a.Flags.contains(QStringLiteral("--force")));
-        !refused.isEmpty())
-        return fail(io.Err, refused);
+    QString input, output, format;
+    if (const QString wrong = importFiles(a, &input, &output, &format); !wrong.isEmpty())
+        return fail(io.Err, wrong);
+    TrueFalseTexts trueFalse;
+    if (const QString bad = trueFalseOption(a, &trueFalse); !bad.isEmpty())
+        return fail(io.Err, bad);
     QByteArray bytes;
     FileIdentity id;
     if (!ReadFileBytes(QFile::encodeName(ResolvePath(input)), &bytes, &id, MaxBankBytes))
         return fail(io.Err, input + QStringLiteral(": too large for a question bank"));
 
-    const QString text = DecodeBankText(bytes);
-    BankImport bank = format == QLatin1String("aiken") ? ReadAiken(text) : ReadGift(text);
-    for (const BankNote& note : bank.skipped)
-        io.Out << input << ':' << note.line << ": skipped, " << note.reason << ": \"" << note.excerpt << "\"\n";
+    MoodleImport read;
+    if (const QString refused = readBank(format, bytes, trueFalse, &read); !refused.isEmpty())
+        return fail(io.Err, input + QStringLiteral(": ") + refused);
+    BankImport& bank = read.bank;
+    printBankNotes(input, bank, io.Out);
     if (bank.questions.size() > MaxQuestions) {
         io.Out << input << ": only the first " << MaxQuestions << " questions fit a test; "
-            << bank.questions.size() - MaxQuestions << " left out\n";
+               << bank.questions.size() - MaxQuestions << " left out\n";
         bank.questions.resize(MaxQuestions);
     }
     if (bank.questions.isEmpty())
         return fail(io.Err, input + QStringLiteral(": no question could be imported; nothing written"));
 
     TestDocument doc;
+    const QString name = a.Values.value(QStringLiteral("--name"));
     doc.TestName = name.isEmpty() ? CutExtension(ExtractFileName(input)) : name;
     doc.Questions = bank.questions;
     QString error;
+    // The pictures first, so the test never names one that is not there.
+    if (!StoreBankPictures(output, read.pictures, &doc.Questions, &error))
+        return fail(io.Err, error);
     // The editor's save: the same bytes through the same writer.
     if (!WriteFileAtomically(output, EncodeTestFile(doc, QDateTime::currentDateTime(), output), &error,
                              WriteMode::InPlaceFallback))
         return fail(io.Err, error);
     io.Out << output << ": " << bank.questions.size() << " question(s) imported, " << bank.skipped.size()
-        << " skipped\n";
+           << " skipped\n";
     return 0;
 }
 
@@ -418,12 +465,15 @@ int runExport(const ToolArguments& a, ToolIo& io) {
     if (a.Values.contains(QStringLiteral("-o")) && output.isEmpty())
         return fail(io.Err, QStringLiteral("-o needs a FILE"));
     if (positional.size() != 2)
-        return fail(io.Err, QStringLiteral("export needs gift and IN.tst"));
-    if (positional.at(0) != QLatin1String("gift"))
-        return fail(io.Err, QStringLiteral("unknown format %1 (gift)").arg(positional.at(0)));
+        return fail(io.Err, QStringLiteral("export needs gift or moodlexml, and IN.tst"));
+    const QString format = positional.at(0);
+    if (format != QLatin1String("gift") && format != QLatin1String("moodlexml"))
+        return fail(io.Err, QStringLiteral("unknown format %1 (gift or moodlexml)").arg(format));
+    TrueFalseTexts trueFalse;
+    if (const QString bad = trueFalseOption(a, &trueFalse); !bad.isEmpty())
+        return fail(io.Err, bad);
     const QString input = positional.at(1);
-    const QString why = unreadable(input);
-    if (!why.isEmpty())
+    if (const QString why = unreadable(input); !why.isEmpty())
         return fail(io.Err, why);
     if (!output.isEmpty()) {
         if (const QString refused = OutputRefusal(output, {input}, a.Flags.contains(QStringLiteral("--force")));
@@ -440,15 +490,19 @@ int runExport(const ToolArguments& a, ToolIo& io) {
         return fail(io.Err, error);
 
     QStringList notes;
-    const QString gift = WriteGift(doc, &notes);
+    const QByteArray bytes = format == QLatin1String("gift")
+                                 ? WriteGift(doc, &notes, trueFalse).toUtf8()
+                                 : WriteMoodleXml(doc, ResolvePath(input), &notes, trueFalse);
     for (const QString& note : notes)
         io.Err << input << ": " << note << '\n';
     io.Err.flush();
+    if (bytes.isEmpty())
+        return fail(io.Err, input + QStringLiteral(": could not be written as ") + format);
     if (output.isEmpty()) {
-        io.Out << gift;
+        io.Out << QString::fromUtf8(bytes);
         return 0;
     }
-    if (!WriteFileAtomically(output, gift.toUtf8(), &error))
+    if (!WriteFileAtomically(output, bytes, &error))
         return fail(io.Err, error);
     return 0;
 }
@@ -457,10 +511,48 @@ int runExport(const ToolArguments& a, ToolIo& io) {
 
 // No command writes over a file it reads; an existing output needs this.
 const QString ForceHelp = QStringLiteral("replace the output file when it exists (never one of the inputs)");
+const QString TrueFalseHelp =
+    QStringLiteral("the answers of a true/false question (else \"Tačno,Netačno\", the station's language)");
+
+// import and export; help texts as in makeCommands.
+QList<ToolCommand> bankCommands() {
+    return {
+        {QStringLiteral("import"),
+         QStringLiteral("aiken|gift|moodlexml IN -o OUT.tst [--name NAME] [--true-false TEXT,TEXT] [--force]"),
+         QStringLiteral("turn an Aiken, GIFT or Moodle XML question bank into a test"),
+         QStringLiteral("Turns the Aiken, GIFT or Moodle XML bank IN into a test, written exactly as\n"
+                        "the editor writes one (time and pass mark are left for the editor). Each\n"
+                        "format is read as the platforms that write it read it: a GIFT answer set\n"
+                        "with an \"=\" answer (Moodle: <single>true</single>) is a one-answer\n"
+                        "question, partial credit of the others dropped; one without is a\n"
+                        "more-answers question of the positively weighted answers; true/false\n"
+                        "becomes a one-answer question. The first picture of a Moodle XML question\n"
+                        "goes into the test's picture folder, never replacing another picture.\n"
+                        "\n"
+                        "A question the test cannot hold is left out with one line saying why; a\n"
+                        "text longer than the station shows is imported with a line saying so."),
+         {{QStringLiteral("-o"), QStringLiteral("OUT.tst"), QStringLiteral("the test to write")},
+          {QStringLiteral("--name"), QStringLiteral("NAME"),
+           QStringLiteral("the test's name (else the input's file name)")},
+          {QStringLiteral("--true-false"), QStringLiteral("TEXT,TEXT"), TrueFalseHelp},
+          {QStringLiteral("--force"), QString(), ForceHelp}},
+         runImport},
+        {QStringLiteral("export"), QStringLiteral("gift|moodlexml IN.tst [-o OUT [--force]] [--true-false TEXT,TEXT]"),
+         QStringLiteral("write a test's questions as GIFT or Moodle XML"),
+         QStringLiteral("Writes the questions of the test IN.tst as GIFT or Moodle XML, judged as\n"
+                        "the station judges them; a one-answer question whose answers are the two\n"
+                        "true/false texts is written as true/false. Moodle XML embeds the pictures;\n"
+                        "GIFT leaves them out. Importing the result gives the same questions."),
+         {{QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("the file to write (else standard output)")},
+          {QStringLiteral("--force"), QString(), ForceHelp},
+          {QStringLiteral("--true-false"), QStringLiteral("TEXT,TEXT"), TrueFalseHelp}},
+         runExport},
+    };
+}
 
 // Help texts are wrapped by hand at 76 columns; a blank line parts paragraphs.
 QList<ToolCommand> makeCommands() {
-    return {
+    return QList<ToolCommand>{
         {QStringLiteral("ini"), QStringLiteral("FILE SECTION KEY [--default TEXT] [--size N]"),
          QStringLiteral("print a setting exactly as the station reads it"),
          QStringLiteral("Prints the value of KEY in [SECTION] of FILE exactly as the station reads\n"
@@ -528,25 +620,7 @@ QList<ToolCommand> makeCommands() {
                         "read."),
          {},
          runCheck},
-        {QStringLiteral("import"), QStringLiteral("aiken|gift IN -o OUT.tst [--name NAME] [--force]"),
-         QStringLiteral("turn an Aiken or GIFT question bank into a test"),
-         QStringLiteral("Turns the Aiken or GIFT bank IN into a test, written exactly as the editor\n"
-                        "writes one (time and pass mark are left for the editor). A question the\n"
-                        "test cannot hold is left out with one line saying why."),
-         {{QStringLiteral("-o"), QStringLiteral("OUT.tst"), QStringLiteral("the test to write")},
-          {QStringLiteral("--name"), QStringLiteral("NAME"),
-           QStringLiteral("the test's name (else the input's file name)")},
-          {QStringLiteral("--force"), QString(), ForceHelp}},
-         runImport},
-        {QStringLiteral("export"), QStringLiteral("gift IN.tst [-o OUT [--force]]"),
-         QStringLiteral("write a test's questions as GIFT"),
-         QStringLiteral("Writes the questions of the test IN.tst as GIFT, judged as the station\n"
-                        "judges them (pictures are left out); importing that again gives the same\n"
-                        "questions."),
-         {{QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("the file to write (else standard output)")},
-          {QStringLiteral("--force"), QString(), ForceHelp}},
-         runExport},
-    };
+    } + bankCommands();
 }
 
 const ToolOption HelpOption{QStringLiteral("--help"), QString(), QStringLiteral("print this help")};
@@ -603,16 +677,54 @@ QString optionLabel(const ToolOption& option) {
     return option.Value.isEmpty() ? option.Name : option.Name + QLatin1Char(' ') + option.Value;
 }
 
-// Text for roff: backslashes and hyphens escaped, no line taken as a request.
+// Text for roff: backslashes and hyphens escaped, letters beyond ASCII by
+// their code point (groff reads its input as Latin-1), no line taken as a
+// request.
 QString roff(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\e")).replace(QLatin1Char('-'), QLatin1String("\\-"));
+    QString escaped;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'\\')
+            escaped += QLatin1String("\\e");
+        else if (c == U'-')
+            escaped += QLatin1String("\\-");
+        else if (c > 0x7F)
+            escaped += QStringLiteral("\\[u%1]").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        else
+            escaped += QChar(char16_t(c));
+    }
     QStringList lines = escaped.split(QLatin1Char('\n'));
     for (QString& line : lines) {
         if (line.startsWith(QLatin1Char('.')) || line.startsWith(QLatin1Char('\'')))
             line.prepend(QLatin1String("\\&"));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+// "usage: calvextool NAME SYNOPSIS" in lines of at most 78 characters,
+// broken between the synopsis's parts (a bracketed group stays whole), the
+// rest under its first part.
+QString usageLines(const ToolCommand& command) {
+    const QString head = QStringLiteral("usage: calvextool %1 ").arg(command.Name);
+    QStringList parts{QString()};
+    int depth = 0;
+    for (const QChar c : command.Synopsis) {
+        depth += c == QLatin1Char('[') ? 1 : c == QLatin1Char(']') ? -1 : 0;
+        if (c == QLatin1Char(' ') && depth == 0)
+            parts.append(QString());
+        else
+            parts.last() += c;
+    }
+    QString text, line = head;
+    for (const QString& part : std::as_const(parts)) {
+        if (line.size() > head.size() && line.size() + 1 + part.size() > 78) {
+            text += line + QLatin1Char('\n');
+            line = QString(head.size(), QLatin1Char(' '));
+        } else if (line.size() > head.size()) {
+            line += QLatin1Char(' ');
+        }
+        line += part;
+    }
+    return text + line + QLatin1Char('\n');
 }
 
 int runCommand(const ToolCommand& command, const QStringList& args, ToolIo& io) {
@@ -682,8 +794,7 @@ QString ToolCommandHelp(const ToolCommand& command) {
     qsizetype width = 0;
     for (const ToolOption& option : options)
         width = std::max(width, optionLabel(option).size());
-    QString text = QStringLiteral("usage: calvextool %1 %2\n\n%3\n\noptions:\n")
-                       .arg(command.Name, command.Synopsis, command.Help);
+    QString text = usageLines(command) + QStringLiteral("\n%1\n\noptions:\n").arg(command.Help);
     const QString indent(width + 4, QLatin1Char(' '));
     for (const ToolOption& option : options) {
         const QString label = QStringLiteral("  %1  ").arg(optionLabel(option).leftJustified(width));

@@ -17,7 +17,7 @@ namespace {
 
 TEST(ToolHelp, SynopsisNamesExactlyTheOptionsTheParserTakes) {
     ASSERT_FALSE(ToolCommands().isEmpty());
-    const QRegularExpression optionWithValue(QStringLiteral("(-{1,2}[a-z]+)(?: ([A-Z][A-Za-z.]*))?"));
+    const QRegularExpression optionWithValue(QStringLiteral("(-{1,2}[a-z][a-z-]*)(?: ([A-Z][A-Za-z.,]*))?"));
     for (const ToolCommand& c : ToolCommands()) {
         SCOPED_TRACE(c.Name.toStdString());
         EXPECT_NE(c.Run, nullptr);
@@ -52,7 +52,9 @@ TEST(ToolHelp, EachCommandExplainsItself) {
         const ToolRun r = tool({c.Name, QStringLiteral("--help")});
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-        EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: calvextool %1 %2\n\n").arg(c.Name, c.Synopsis)));
+        // The usage, broken into lines where it is long.
+        EXPECT_EQ(r.out.section(QStringLiteral("\n\n"), 0, 0).simplified(),
+                  QStringLiteral("usage: calvextool %1 %2").arg(c.Name, c.Synopsis));
         EXPECT_TRUE(r.out.contains(c.Help));
         for (const ToolOption& o : c.Options)
             EXPECT_TRUE(r.out.contains(QStringLiteral("\n  ") + o.Name)) << o.Name.toStdString();
