@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the station's shipped program folder content: the Serbian language
 file, the documented settings file, the demo tests with their pictures and
-the logo; and two question banks (Aiken, GIFT) to try calvextool import on. Text files are code page 1250 with CR LF line ends, as the station
+the logo; and three question banks (Aiken, GIFT, Moodle XML) to try calvextool import on. Text files are code page 1250 with CR LF line ends, as the station
 and the editor read them. Pictures are drawn with ImageMagick's convert.
 
 Run from anywhere: python3 content/make_content.py
@@ -291,7 +291,7 @@ ANSWER: C
 GIFT = r"""// Priroda i društvo - banka pitanja u formatu GIFT, za uvoz alatom calvextool.
 // Pitanje sa jednim tačnim odgovorom: "=" ispred tačnog, "~" ispred netačnih.
 // Pitanje sa više tačnih odgovora: "~%50%" ispred svakog tačnog (težine su pozitivne).
-// Pitanje tipa tačno/netačno ({T}) stanica ne postavlja, pa se pri uvozu preskače.
+// Pitanje tipa tačno/netačno ({T}, {F}) postaje pitanje sa odgovorima "Tačno" i "Netačno".
 
 $CATEGORY: Priroda i društvo
 
@@ -324,10 +324,66 @@ Razmera karte 1\:100 000 znači da 1 cm na karti iznosi {=1 km ~100 m ~10 km} u 
 """
 
 
+MOODLE_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- Fizika - banka pitanja u formatu Moodle XML, za uvoz alatom calvextool. -->
+<quiz>
+  <question type="category">
+    <category><text>$course$/Fizika</text></category>
+  </question>
+  <question type="multichoice">
+    <name><text>Mnogougao</text></name>
+    <questiontext format="html">
+      <text><![CDATA[<p>Koliko <b>stranica</b> ima mnogougao na slici?</p><p><img src="@@PLUGINFILE@@/sestougao.gif" alt="mnogougao"></p>]]></text>
+      <file name="sestougao.gif" path="/" encoding="base64">@PICTURE@</file>
+    </questiontext>
+    <single>true</single>
+    <answer fraction="0" format="html"><text>pet</text><feedback format="html"><text></text></feedback></answer>
+    <answer fraction="100" format="html"><text>šest</text><feedback format="html"><text>Tačno.</text></feedback></answer>
+    <answer fraction="0" format="html"><text>osam</text><feedback format="html"><text></text></feedback></answer>
+  </question>
+  <question type="multichoice">
+    <name><text>Jedinice</text></name>
+    <questiontext format="html"><text>Koje su od navedenih osnovne jedinice SI sistema?</text></questiontext>
+    <single>false</single>
+    <answer fraction="50" format="html"><text>metar</text></answer>
+    <answer fraction="50" format="html"><text>kilogram</text></answer>
+    <answer fraction="-100" format="html"><text>njutn</text></answer>
+    <answer fraction="-100" format="html"><text>džul</text></answer>
+  </question>
+  <question type="truefalse">
+    <name><text>Zvuk</text></name>
+    <questiontext format="moodle_auto_format"><text>Zvuk se prostire kroz vakuum.</text></questiontext>
+    <answer fraction="0" format="moodle_auto_format"><text>true</text></answer>
+    <answer fraction="100" format="moodle_auto_format"><text>false</text></answer>
+  </question>
+  <question type="multichoice">
+    <name><text>Brzina</text></name>
+    <questiontext format="html"><text>Kolika je brzina svetlosti u vakuumu (približno)?</text></questiontext>
+    <single>true</single>
+    <answer fraction="100" format="html"><text>300 000 km/s</text></answer>
+    <answer fraction="50" format="html"><text>30 000 km/s</text></answer>
+    <answer fraction="0" format="html"><text>340 m/s</text></answer>
+  </question>
+  <question type="essay">
+    <name><text>Esej</text></name>
+    <questiontext format="html"><text>Objasnite razliku između mase i težine.</text></questiontext>
+  </question>
+</quiz>
+"""
+
+
+def embedded_picture():
+    """The demo test's hexagon (drawn by pictures() below), as the Moodle XML bank embeds it."""
+    import base64
+    with open(os.path.join(HERE, "tests", "matematika_files", "sestougao.gif"), "rb") as f:
+        return base64.b64encode(f.read()).decode("ascii")
+
+
 def question_banks():
     folder = os.path.join(HERE, "import")
     os.makedirs(folder, exist_ok=True)
-    for name, text in (("istorija-aiken.txt", AIKEN), ("priroda.gift", GIFT)):
+    xml = MOODLE_XML.replace("@PICTURE@", embedded_picture())
+    for name, text in (("istorija-aiken.txt", AIKEN), ("priroda.gift", GIFT), ("fizika.xml", xml)):
         with open(os.path.join(folder, name), "w", encoding="utf-8", newline="\n") as f:
             f.write(text)
 
