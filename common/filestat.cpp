@@ -125,6 +125,26 @@ bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity*
 
 #endif
 
+bool IsOwnFile(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid();
+#else
+    return QFileInfo(path).isFile();
+#endif
+}
+
+bool IsPrivateFolder(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+#else
+    return QFileInfo(path).isDir();
+#endif
+}
+
 qint64 WallClockNs() {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();

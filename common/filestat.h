@@ -27,6 +27,15 @@ FileIdentity StatFile(const QByteArray& encodedPath);
 bool ReadFileBytes(const QByteArray& encodedPath, QByteArray* out, FileIdentity* id,
                    qint64 maxBytes);
 
+// Whether path is a regular file (not a link to one) of the user this
+// program runs as: on a shared machine only such a file may be taken as our
+// own, replaced or removed. True where files have no owners (Windows).
+bool IsOwnFile(const QString& path);
+
+// Whether path is a folder of this user that no one else may write (no
+// group or other write bit): a file there is nobody else's doing.
+bool IsPrivateFolder(const QString& path);
+
 // The wall clock in the same units and epoch as FileIdentity::mtimeNs.
 qint64 WallClockNs();
 

@@ -168,6 +168,58 @@ bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* re
     return true;
 }
 
+bool CreateAtomically(const QString& target, const QByteArray& bytes, int mode, QString* reason,
+                      bool* taken) {
+    *taken = false;
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = temporaryName(target);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *reason = because("the folder takes no new file", errno);
+        return false;
+    }
+    Failure failed;
+    if (!writeAll(fd, bytes, -1, &failed.err))
+        failed.what = "writing failed";
+    else if (::fsync(fd) != 0)
+        failed.set("the data did not reach the disk");
+    if (::close(fd) != 0 && !failed)
+        failed.set("closing failed");
+    if (!failed) {
+#ifdef RENAME_NOREPLACE
+        int moved = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, encodedTarget.constData(),
+                                RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP))
+#else
+        int moved = -1;
+#endif
+        {
+            // A file system without the flag: a second name that, like the
+            // rename, fails when the name is in use.
+            moved = ::link(temporary.constData(), encodedTarget.constData());
+        }
+        if (moved != 0) {
+            *taken = errno == EEXIST;
+            failed.set(*taken ? "a file of that name is there already" : "the file could not be named");
+        }
+    }
+    ::unlink(temporary.constData());  // a name that is left over, or the second one
+    int err = 0;
+    if (!failed && !syncFolder(QFileInfo(target).absolutePath(), &err))
+        failed.set("the folder did not reach the disk", err);
+    if (failed) {
+        *reason = because(failed.what, failed.err);
+        return false;
+    }
+    return true;
+}
+
 bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* reason,
                       bool* touched) {
     *touched = false;
@@ -257,12 +309,20 @@ bool AppendLocked(const QString& target, const QByteArray& header, const QByteAr
                   int lockWaitMs, QString* reason) {
     const QByteArray name = QFile::encodeName(target);
     bool created = false;
-    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    // Read as well where allowed, to see how the last row ends; a table
+    // its writers may add to but not read is appended to blind.
+    const auto openExisting = [&name] {
+        const int rw = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+        if (rw >= 0 || errno != EACCES)
+            return rw;
+        return ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    };
+    int fd = openExisting();
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+        fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST)  // another station made it first
-            fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+            fd = openExisting();
     }
     if (fd < 0) {
         *reason = because("the file cannot be opened for writing", errno);
@@ -279,7 +339,11 @@ bool AppendLocked(const QString& target, const QByteArray& header, const QByteAr
         failed.set("it is not a regular file", EINVAL);
     } else {
         const qint64 before = st.st_size;
-        if (!writeAll(fd, before == 0 ? header + bytes : bytes, -1, &failed.err))
+        char last = '\n';
+        if (before > 0 && ::pread(fd, &last, 1, off_t(before - 1)) != 1)
+            last = '\n';  // a file that cannot be read here is taken as whole
+        const QByteArray closing = last == '\n' ? QByteArray() : QByteArray("\r\n");
+        if (!writeAll(fd, before == 0 ? header + bytes : closing + bytes, -1, &failed.err))
             failed.what = "writing failed";
         else if (::fsync(fd) != 0)
             failed.set("the data did not reach the disk");
@@ -370,6 +434,40 @@ bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* re
     if (!file.commit()) {
         *reason = because("the old file could not be replaced", file.errorString());
         *folderRefused = file.error() == QFileDevice::RenameError;
+        return false;
+    }
+    return true;
+}
+
+bool CreateAtomically(const QString& target, const QByteArray& bytes, int mode, QString* reason,
+                      bool* taken) {
+    Q_UNUSED(mode);
+    *taken = false;
+    QString temporary;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8,
+                                                            16, QLatin1Char('0'));
+        if (!QFileInfo::exists(temporary))
+            break;
+    }
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        *reason = because("the folder takes no new file", file.errorString());
+        return false;
+    }
+    const bool written = file.write(bytes) == bytes.size() && syncDevice(file);
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        *reason = because("writing failed", file.errorString());
+        QFile::remove(temporary);
+        return false;
+    }
+    // A rename here never replaces an existing file.
+    if (!QFile::rename(temporary, target)) {
+        *taken = QFileInfo::exists(target);
+        *reason = QString::fromLatin1(*taken ? "a file of that name is there already"
+                                             : "the file could not be named");
+        QFile::remove(temporary);
         return false;
     }
     return true;

@@ -28,6 +28,14 @@ using NextPiece = std::function<bool(QByteArray* piece, QString* reason)>;
 bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* reason,
                        bool* folderRefused);
 
+// Writes bytes to a new file beside target, synced, and gives it target's
+// name only while no file has that name, so it never replaces one (two
+// writers racing for a name cannot both get it). taken is set when the name
+// was in use; the new file is then removed. mode is the new file's
+// permissions before the umask.
+bool CreateAtomically(const QString& target, const QByteArray& bytes, int mode, QString* reason,
+                      bool* taken);
+
 // Overwrites the existing regular file target with bytes, in place, and syncs
 // it. Where the file system can say so, the space is reserved before the
 // first byte changes, so a full disk leaves the old content whole.
@@ -40,7 +48,9 @@ bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* r
 // when missing, and header goes first while it is empty. The bytes go out in
 // one write where the system takes them at once; a write cut short is cut
 // off again under the lock, so the file keeps exactly its earlier bytes.
-// True once the bytes (and a new file's name) reached the disk.
+// A last row that a writer killed half way left without its line end is
+// closed first, so the new row never runs into it. True once the bytes
+// (and a new file's name) reached the disk.
 bool AppendLocked(const QString& target, const QByteArray& header, const QByteArray& bytes,
                   int lockWaitMs, QString* reason);
 

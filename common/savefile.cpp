@@ -68,6 +68,24 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return true;
 }
 
+bool WriteNewFile(const QString& path, const QByteArray& bytes, QString* error, bool* taken,
+                  int mode) {
+    bool inUse = false;
+    QString reason;
+    const bool written = !path.isEmpty() && !(inUse = QFileInfo::exists(path) || QFileInfo(path).isSymLink()) &&
+                         platform::CreateAtomically(path, bytes, mode, &reason, &inUse);
+    if (taken)
+        *taken = inUse;
+    if (error)
+        *error = written ? QString()
+                 : QStringLiteral("Cannot save %1: %2")
+                       .arg(path, path.isEmpty() ? QStringLiteral("no file name")
+                                  : inUse && reason.isEmpty()
+                                      ? QStringLiteral("a file of that name is there already")
+                                      : reason);
+    return written;
+}
+
 bool CopyFileAtomically(const QString& from, const QString& to, QString* error) {
     constexpr qint64 Piece = qint64(1) << 20;
     const auto fail = [&](const QString& reason) {

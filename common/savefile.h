@@ -24,6 +24,13 @@ enum class WriteMode {
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          WriteMode mode = WriteMode::AtomicOnly);
 
+// Writes bytes as a new file at path, whole and synced, and never in place
+// of another: false with taken set when a file or folder of that name is
+// there already (also when another writer took the name a moment earlier).
+// mode: the new file's permissions before the umask (POSIX).
+bool WriteNewFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                  bool* taken = nullptr, int mode = 0666);
+
 // Copies the file from over the path to the same atomic way, synced, read a
 // piece at a time so the file's size never decides the memory taken. False
 // with a reason that names the file when to was not replaced; to is then

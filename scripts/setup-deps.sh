@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache
-          qt6-base-dev qt6-base-dev-tools libgl-dev
+          qt6-base-dev qt6-base-dev-tools libgl-dev libssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang
           xvfb xauth poppler-utils fonts-liberation fonts-dejavu-core
           dpkg-dev file acl desktop-file-utils e2fsprogs

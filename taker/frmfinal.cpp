@@ -44,10 +44,6 @@ QFrame* frame(QWidget* parent, const char* name, QRect geometry) {
     return f;
 }
 
-bool sameFolder(const QString& a, const QString& b) {
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
 }  // namespace
 
 frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock,
@@ -75,14 +71,8 @@ frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock
 
     state_.Results = CountVerdicts(state_.QuestionsArray);
     // The log is written before any figure is shown.
-    if (const TestInfo* test = state_.selectedTest()) {
-        const QString text =
-            BuildLogText(state_.examinee, *test, ComputeFigures(state_), clock_->currentDate());
-        CreateLog(text);
-        // Beside the log, dated as its name; whatever became of the log.
-        AppendResultRow(state_, FormatResultRow(MakeResultRecord(state_, logDate_, logTime_)),
-                        fallbackFolders_);
-    }
+    if (state_.selectedTest())
+        recordResult();
     // The answers are in the log now; the journal of the test goes.
     FinishJournal(state_);
     showFigures();
@@ -154,10 +144,37 @@ void frmFinal::buildControls() {
     connect(quit, &QPushButton::clicked, this, &frmFinal::exitClicked);
 }
 
+void frmFinal::recordResult() {
+    JournalRun& j = state_.Journal;
+    // The date and the time are read one after the other, as the name uses
+    // them; a restart after the end began to be recorded keeps that moment,
+    // so what the earlier run wrote is found and not written twice.
+    logDate_ = j.RecordAgain ? j.LogDate : clock_->currentDate();
+    logTime_ = j.RecordAgain ? j.LogTime : clock_->currentTime();
+    j.LogDate = logDate_;
+    j.LogTime = logTime_;
+    SaveJournal(state_);
+    // The journal knows the log is written before the row is added: a stop
+    // in between never writes the log a second time.
+    const auto logWritten = [this] {
+        state_.Journal.LogPath = state_.ResultLogPath;
+        SaveJournal(state_);
+    };
+    state_.ResultLogPath.clear();
+    if (!state_.RecorderProgram.isEmpty() &&
+        RecordThroughWriter(state_, state_.RecorderProgram,
+                            MakeResultRecord(state_, logDate_, logTime_), logWritten))
+        return;
+    const QString text =
+        BuildLogText(state_.examinee, *state_.selectedTest(), ComputeFigures(state_), logDate_);
+    if (!CreateLog(text).isEmpty())
+        logWritten();
+    // Beside the log, dated as its name; whatever became of the log.
+    AppendResultRow(state_, FormatResultRow(MakeResultRecord(state_, logDate_, logTime_)),
+                    fallbackFolders_);
+}
+
 QString frmFinal::CreateLog(const QString& tmp) {
-    // The date and the time are read one after the other, as the name uses them.
-    logDate_ = clock_->currentDate();
-    logTime_ = clock_->currentTime();
     return calvex::CreateLog(state_, tmp, logDate_, logTime_, fallbackFolders_);
 }
 
@@ -206,7 +223,7 @@ void frmFinal::showFigures() {
     if (state_.ResultLogPath.isEmpty()) {
         note->setText(tableMissing ? QStringLiteral("Zapisnik i tabela rezultata nisu upisani!")
                                    : QStringLiteral("Zapisnik rezultata nije upisan!"));
-    } else if (!sameFolder(QFileInfo(state_.ResultLogPath).absolutePath(), state_.ProgramFolder)) {
+    } else if (!IsNormalLogPlace(state_.ResultLogPath, state_.ProgramFolder)) {
         note->setText(tableMissing ? QStringLiteral("Zapisnik je u drugom folderu, tabela nije upisana!")
                                    : QStringLiteral("Zapisnik rezultata je u drugom folderu."));
         note->setToolTip(state_.ResultLogPath);
@@ -232,7 +249,7 @@ void frmFinal::tellWhereLogWent() {
     if (state_.ResultLogPath.isEmpty()) {
         parts.append(QStringLiteral("Zapisnik rezultata nije mogao biti upisan ni u folder "
                                     "programa ni u folder korisnika."));
-    } else if (!sameFolder(QFileInfo(state_.ResultLogPath).absolutePath(), state_.ProgramFolder)) {
+    } else if (!IsNormalLogPlace(state_.ResultLogPath, state_.ProgramFolder)) {
         parts.append(QStringLiteral("Zapisnik rezultata nije mogao biti upisan u folder "
                                     "programa. Upisan je u:\n") +
                      QDir::toNativeSeparators(state_.ResultLogPath));

@@ -26,7 +26,8 @@ public:
              const QString& fallbackFolder = QString(), QWidget* parent = nullptr);
     ~frmFinal() override;
 
-    // Writes tmp as the result log; returns the path written or "".
+    // Writes tmp as the result log, named from the moment the end began to
+    // be recorded; returns the path written or "".
     QString CreateLog(const QString& tmp);
 
     // True once "Kraj" was confirmed: the program is to end.
@@ -38,6 +39,7 @@ protected:
 
 private:
     void buildControls();
+    void recordResult();
     void showFigures();
     void exitClicked();
     void tellWhereLogWent();

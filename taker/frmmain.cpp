@@ -182,7 +182,10 @@ int RunStation(const QString& programFolder) {
     UseStationFont();
     StationState state;
     state.setProgramFolder(programFolder);
-    state.Journal.FallbackFolder = LogFallbackFolder();
+    // Journals where only their user can write; results through the
+    // privileged writer where the package installed one.
+    state.Journal.FallbackFolder = UserJournalFolder();
+    state.RecorderProgram = FindRecorder(programFolder);
     // A request to end (a kill, a log-out) writes the journal once more and
     // ends the program at once, as every other end of it does.
     StopSignals stops;
@@ -192,6 +195,13 @@ int RunStation(const QString& programFolder) {
     });
     frmMain main(state);
     const StartupPlan plan = main.load();
+    // Before any examinee sits down: a damaged hashed password would keep
+    // the results window shut for good.
+    const QString passwordProblem = ExitPasswordProblem(state);
+    if (!passwordProblem.isEmpty()) {
+        Prompts::exclamation(&main, QStringLiteral("Calvex"), passwordProblem);
+        return 1;
+    }
     const Step first = OfferInterruptedTest(state, main);
     if (first == Step::Login && !plan.testsPresent) {
         Prompts::beep();

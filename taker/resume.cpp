@@ -62,6 +62,7 @@ Choice ask(const JournalReview& review, QWidget* parent) {
                    ? Choice::End
                    : Choice::SetAside;
     case JournalStatus::Ended:
+    case JournalStatus::Recorded:
     case JournalStatus::Damaged:
         break;
     }
@@ -75,6 +76,13 @@ Choice ask(const JournalReview& review, QWidget* parent) {
                              false) == Prompts::Answer::Yes
                ? Choice::End
                : Choice::SetAside;
+}
+
+void showPanels(const StationState& state, StationShell& shell) {
+    shell.setStatusText(2, QuestionsPanelText(state.languageString(3000),
+                                              qint16(state.QuestionsArray.size())));
+    shell.setStatusText(3, DurationPanelText(state.languageString(3001), state.TimeLimitSeconds));
+    shell.setStatusText(4, ElapsedPanelText(state.languageString(3002), state.ElapsedSeconds));
 }
 
 }  // namespace
@@ -96,6 +104,15 @@ Step OfferInterruptedTest(StationState& state, StationShell& shell) {
         return Step::Login;
     }
 
+    if (review.Status == JournalStatus::Recorded) {
+        // Its log is written: nothing is left to decide. The results window
+        // comes back (its report may not have been printed) and adds the
+        // row if it is missing.
+        RestoreJournal(review, path, false, state);
+        showPanels(state, shell);
+        return Step::Final;
+    }
+
     const Choice choice = ask(review, parent);
     // Neither going on, nor ending, nor starting afresh without the proctor.
     if (!AskExitPassword(state, parent))
@@ -109,10 +126,7 @@ Step OfferInterruptedTest(StationState& state, StationShell& shell) {
     RestoreJournal(review, path, resume, state);
     if (!resume)
         EndJournal(state);
-    shell.setStatusText(2, QuestionsPanelText(state.languageString(3000),
-                                              qint16(state.QuestionsArray.size())));
-    shell.setStatusText(3, DurationPanelText(state.languageString(3001), state.TimeLimitSeconds));
-    shell.setStatusText(4, ElapsedPanelText(state.languageString(3002), state.ElapsedSeconds));
+    showPanels(state, shell);
     return resume ? Step::Test : Step::Final;
 }
 

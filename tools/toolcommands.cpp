@@ -253,8 +253,9 @@ int runHashPassword(const ToolArguments& a, ToolIo& io) {
     if (a.Values.contains(QStringLiteral("--iterations"))) {
         bool ok = false;
         iterations = a.Values.value(QStringLiteral("--iterations")).toInt(&ok);
-        if (!ok || iterations < 1 || iterations > MaxPasswordIterations)
-            return fail(io.Err, QStringLiteral("--iterations must be a whole number from 1 to %1")
+        if (!ok || iterations < MinPasswordIterations || iterations > MaxPasswordIterations)
+            return fail(io.Err, QStringLiteral("--iterations must be a whole number from %1 to %2")
+                                 .arg(MinPasswordIterations)
                                  .arg(MaxPasswordIterations));
     }
     QString password, again, error;
@@ -268,7 +269,10 @@ int runHashPassword(const ToolArguments& a, ToolIo& io) {
         if (again != password)
             return fail(io.Err, QStringLiteral("the passwords differ"));
     }
-    io.Out << "Password=" << PasswordHashSetting(password, iterations) << '\n';
+    const QString setting = PasswordHashSetting(password, iterations);
+    if (setting.isEmpty())
+        return fail(io.Err, QStringLiteral("the password could not be hashed"));
+    io.Out << "Password=" << setting << '\n';
     return 0;
 }
 
@@ -585,9 +589,11 @@ QList<ToolCommand> makeCommands() {
          QStringLiteral("print the Password= line that holds a password's hash"),
          QStringLiteral("Reads a password and prints the Password= line for calvex.ini that holds\n"
                         "its salted hash (PBKDF2-HMAC-SHA256). Typed at a terminal the password is\n"
-                        "not shown and is asked twice; from a pipe it is one line."),
+                        "not shown and is asked twice; from a pipe it is one line. An empty password\n"
+                        "is refused: it would lock nothing."),
          {{QStringLiteral("--iterations"), QStringLiteral("N"),
-           QStringLiteral("the hash's iterations, 1 to %1 (%2 unless given)")
+           QStringLiteral("the hash's iterations, %1 to %2 (%3 unless given)")
+               .arg(MinPasswordIterations)
                .arg(MaxPasswordIterations)
                .arg(DefaultPasswordIterations)}},
          runHashPassword},

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -230,16 +231,28 @@ bool readBounded(const QString& path, QByteArray* out, QString* why) {
 
 // ---- Writing ----------------------------------------------------------------
 
+// The program folder keeps the journal only where nobody else can write it:
+// in a shared one another user could plant a journal under this user's name.
 QString programFolderJournal(const StationState& state) {
-    return state.ProgramFolder.isEmpty() ? QString()
-                                         : JoinPath(state.ProgramFolder, JournalFileName());
+    return IsPrivateFolder(state.ProgramFolder) ? JoinPath(state.ProgramFolder, JournalFileName())
+                                                : QString();
 }
 
 QString fallbackJournal(const StationState& state) {
     const QString folder = state.Journal.FallbackFolder;
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty())
         return QString();
+    const bool made = !QFileInfo::exists(folder);
+    if (!QDir().mkpath(folder))
+        return QString();
+    if (made)  // the examinee's answers are for nobody else to read
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return JoinPath(NativePath(folder), JournalFileName());
+}
+
+// A file we may write our journal to: none there yet, or one of our own.
+bool mayWrite(const QString& path) {
+    return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink() ? true : IsOwnFile(path);
 }
 
 }  // namespace
@@ -258,6 +271,12 @@ QByteArray JournalBytes(const JournalData& d) {
           << QStringLiteral("[Journal]");
     add("Version", num(JournalVersion));
     add("Ended", num(d.Ended ? 1 : 0));
+    if (d.LogDate.isValid()) {
+        add("LogDate", d.LogDate.toString(QStringLiteral("yyyy-MM-dd")));
+        add("LogTime", d.LogTime.toString(QStringLiteral("HH:mm:ss")));
+        if (!d.LogFile.isEmpty())
+            add("LogFile", quoted(d.LogFile));
+    }
     lines << QString() << QStringLiteral("[Personal]");
     add("Name", quoted(d.examinee.Name));
     add("Adress", quoted(d.examinee.Address));
@@ -321,6 +340,20 @@ bool ParseJournal(const QByteArray& bytes, JournalData* out, QString* error) {
     if (!in.number("Journal", "Version", 1, JournalVersion, &version) ||
         !in.flag("Journal", "Ended", &d.Ended))
         return failed();
+    // Written by stations that record the end in steps; absent before that.
+    if (in.has("Journal", QStringLiteral("LogDate"))) {
+        QString date, time;
+        in.raw("Journal", QStringLiteral("LogDate"), &date);
+        if (!in.raw("Journal", QStringLiteral("LogTime"), &time))
+            return failed();
+        d.LogDate = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        d.LogTime = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
+        if (!d.LogDate.isValid() || !d.LogTime.isValid() || !d.Ended)
+            return reject(QStringLiteral("[Journal] LogDate or LogTime is not valid"));
+        if (in.has("Journal", QStringLiteral("LogFile")) &&
+            (!in.text("Journal", "LogFile", 32767, &d.LogFile) || d.LogFile.isEmpty()))
+            return failed();
+    }
 
     constexpr int MaxText = 32767;  // the longest text an entry box takes
     Examinee& e = d.examinee;
@@ -407,6 +440,9 @@ JournalData JournalOf(const StationState& state) {
     d.CurrentQuestion = state.CurrentQuestion;
     d.ElapsedSeconds = state.ElapsedSeconds;
     d.Marked = state.Journal.Marked;
+    d.LogDate = state.Journal.LogDate;
+    d.LogTime = state.Journal.LogTime;
+    d.LogFile = state.Journal.LogPath;
     return d;
 }
 
@@ -477,10 +513,11 @@ bool SaveJournal(StationState& state) {
             targets.append(t);
     }
     for (const QString& target : targets) {
-        if (!WriteFileAtomically(target, bytes))
+        // Never in place of someone else's file.
+        if (!mayWrite(target) || !WriteFileAtomically(target, bytes))
             continue;
         // An older journal left elsewhere would be found first next time.
-        if (!j.Path.isEmpty() && j.Path != target)
+        if (!j.Path.isEmpty() && j.Path != target && IsOwnFile(j.Path))
             QFile::remove(j.Path);
         j.Path = target;
         j.Written = bytes;
@@ -500,7 +537,7 @@ void FinishJournal(StationState& state) {
     JournalRun& j = state.Journal;
     if (!j.Active || state.ResultLogPath.isEmpty())
         return;
-    if (!j.Path.isEmpty())
+    if (!j.Path.isEmpty() && IsOwnFile(j.Path))
         QFile::remove(j.Path);
     const QString fallback = j.FallbackFolder;
     j = JournalRun();
@@ -510,14 +547,28 @@ void FinishJournal(StationState& state) {
 // ---- Start-up ---------------------------------------------------------------
 
 QString FindJournal(const QString& programFolder, const QString& fallbackFolder) {
-    for (const QString& folder : {programFolder, fallbackFolder}) {
+    for (const QString& folder : {IsPrivateFolder(programFolder) ? programFolder : QString(),
+                                  fallbackFolder}) {
         if (folder.isEmpty())
             continue;
+        // Another user's file under this user's name is not offered, not
+        // set aside and not removed: it is simply not ours.
         const QString path = JoinPath(NativePath(folder), JournalFileName());
-        if (QFileInfo(path).exists())
+        if (IsOwnFile(path))
             return path;
     }
     return QString();
+}
+
+QString UserJournalFolder() {
+#ifdef Q_OS_UNIX
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/Calvex");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#endif
 }
 
 namespace {
@@ -580,6 +631,10 @@ JournalReview ReviewJournal(const QString& path, const QString& programFolder) {
         testPath.isEmpty() ? FileIdentity() : StatFile(QFile::encodeName(testPath));
     if (id.exists)
         r.TestPath = NativePath(testPath);
+    if (!r.Data.LogFile.isEmpty()) {
+        r.Status = JournalStatus::Recorded;
+        return r;
+    }
     if (r.Data.Ended) {
         r.Status = JournalStatus::Ended;
         return r;
@@ -630,12 +685,18 @@ void RestoreJournal(const JournalReview& review, const QString& journalPath, boo
     j.TestFileTimeNs = d.TestFileTimeNs;
     if (resume)
         j.Marked = d.Marked;
+    j.LogDate = d.LogDate;
+    j.LogTime = d.LogTime;
+    j.LogPath = d.LogFile;
+    j.RecordAgain = d.LogDate.isValid();
 }
 
 QString SetJournalAside(const QString& path, const QDateTime& now) {
     const QString target = path + QLatin1Char('.') +
                            now.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
                            QStringLiteral(".old");
+    if (!IsOwnFile(path) || !mayWrite(target))
+        return QString();
     QFile::remove(target);
     return QFile::rename(path, target) ? target : QString();
 }

@@ -15,7 +15,9 @@ namespace calvex {
 // file in the station's code page (UTF-8 with a byte-order mark when that
 // cannot carry a text), written atomically, one per station:
 //
-//   [Journal]   Version=1, Ended=0|1
+//   [Journal]   Version=1, Ended=0|1; once the end is being recorded
+//               LogDate (yyyy-mm-dd) and LogTime (hh:mm:ss), the moment the
+//               log is named from, and LogFile (its path) once it is written
 //   [Personal]  Name, Adress, Phone, E-mail, UserCode (quoted texts), Female=0|1
 //   [Test]      File (name in the tests folder), FileSize (bytes),
 //               FileTime (modification time, ns since 1970 UTC), TestName,
@@ -53,6 +55,9 @@ struct JournalData {
     qint16 CurrentQuestion = 0;
     qint32 ElapsedSeconds = 0;
     std::array<bool, 8> Marked{};
+    QDate LogDate;    // invalid: recording the end has not begun
+    QTime LogTime;
+    QString LogFile;  // the log written; "" until it is
 };
 
 QByteArray JournalBytes(const JournalData& data);
@@ -94,13 +99,24 @@ void FinishJournal(StationState& state);
 
 // ---- Start-up ---------------------------------------------------------------
 
-// The journal left in the program folder, else in the fallback folder; "".
+// The journal this user left in the program folder (only when that folder is
+// this user's alone), else in the fallback folder; "". A file there that
+// belongs to another user is not this user's journal and is passed over.
+// Journals are only ever written where their user alone may write, never in
+// place of another user's file, and only our own files are set aside or
+// removed.
 QString FindJournal(const QString& programFolder, const QString& fallbackFolder);
+
+// The user's own folder for journals: the state folder
+// ($XDG_STATE_HOME/Calvex, by default ~/.local/state/Calvex), made for the
+// user alone when it is first needed.
+QString UserJournalFolder();
 
 enum class JournalStatus {
     Continue,     // the test file is as it was and everything fits it
     TestChanged,  // the test file is gone or changed: only its end is offered
-    Ended,        // the test had ended; its log was not written
+    Ended,        // the test had ended; its log was not written, or not known to be
+    Recorded,     // its log was written; the row may still be missing
     Damaged,      // unreadable or inconsistent: nothing of it is used
 };
 

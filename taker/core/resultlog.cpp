@@ -1,105 +1,84 @@
 #include "resultlog.h"
 
-#include "codepage.h"
 #include "elapsedclock.h"
 #include "paths.h"
+#include "recorder.h"
+#include "resultrow.h"
 #include "results.h"
 #include "savefile.h"
 #include "state.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace calvex {
 
-QString ResultFileStem(const QString& examineeName, const QDate& date, const QTime& time) {
-    QString name = examineeName;
-    for (QChar& c : name) {
-        const char16_t u = c.unicode();
-        if (u < 32 || u == '\\' || u == '/' || u == ':' || u == '*' || u == '?' || u == '"' ||
-            u == '<' || u == '>' || u == '|' || u == 127)
-            c = QLatin1Char('_');
-    }
-    // A file name holds at most 255 bytes, and the atomic write adds a
-    // suffix to it for its temporary file: a long name is cut so the result
-    // file can still be written.
-    constexpr int MaxNameBytes = 200;
-    int bytes = 0, keep = 0;
-    while (keep < name.size()) {
-        const bool pair = name.at(keep).isHighSurrogate() && keep + 1 < name.size() &&
-                          name.at(keep + 1).isLowSurrogate();
-        const int width = pair ? 2 : 1;
-        const int size = name.mid(keep, width).toUtf8().size();
-        if (bytes + size > MaxNameBytes)
-            break;
-        bytes += size;
-        keep += width;
-    }
-    name.truncate(keep);
-    return name + QLatin1Char(' ') + date.toString(QStringLiteral("MMddyy")) + QLatin1Char(' ') +
-           time.toString(QStringLiteral("HHmmss"));
+QString BuildLogText(const Examinee& examinee, const TestInfo& test, const Figures& f,
+                     const QDate& date) {
+    ResultRecord r;
+    r.Date = date;
+    r.Name = examinee.Name;
+    r.Address = examinee.Address;
+    r.Phone = examinee.Phone;
+    r.Email = examinee.Email;
+    r.UserCode = examinee.UserCode;
+    r.TestName = test.TestName;
+    r.TestCode = test.TestCode;
+    SetResultFigures(&r, f);
+    r.PassingScore = test.PassPercent;
+    return ResultLogText(r);
 }
 
 namespace {
-// A fixed-width text: cut or padded with blanks to exactly width characters.
-QString fixedWidth(const QString& text, int width) {
-    return text.left(width).leftJustified(width, QLatin1Char(' '));
+
+bool sameFolder(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() &&
+           QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
-QString percent(int v) { return QString::number(v) + QLatin1Char('%'); }
+
+// The program folder, then each fallback that exists or can be made.
+QStringList logFolders(const StationState& state, const QStringList& fallbackFolders) {
+    QStringList folders;
+    if (!state.ProgramFolder.isEmpty())
+        folders.append(state.ProgramFolder);
+    for (const QString& folder : fallbackFolders) {
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            folders.append(NativePath(folder));
+    }
+    return folders;
+}
+
 }  // namespace
-
-QString BuildLogText(const Examinee& examinee, const TestInfo& test, const Figures& f,
-                     const QDate& date) {
-    const QStringList lines{
-        QStringLiteral("[Personal]"),
-        QStringLiteral("Name=") + examinee.Name,
-        QStringLiteral("Adress=") + examinee.Address,
-        QStringLiteral("Phone=") + examinee.Phone,
-        QStringLiteral("E-mail=") + examinee.Email,
-        QStringLiteral("UserCode=") + examinee.UserCode,
-        QString(),
-        QStringLiteral("[Test]"),
-        QStringLiteral("Date=") + date.toString(QStringLiteral("MM-dd-yyyy")),
-        QStringLiteral("TestName=") + fixedWidth(test.TestName, 255),
-        QStringLiteral("TestCode=") + fixedWidth(test.TestCode, 10),
-        QStringLiteral("PassingScore=") + percent(test.PassPercent),
-        QStringLiteral("QuestionNumber=") + QString::number(f.QuestionNumber),
-        QStringLiteral("Answered=") + QString::number(f.Answered),
-        QStringLiteral("AnsweredP=") + percent(f.AnsweredP),
-        QStringLiteral("NotAnswered=") + QString::number(f.NotAnswered),
-        QStringLiteral("NotAnsweredP=") + percent(f.NotAnsweredP),
-        QStringLiteral("Wrong=") + QString::number(f.Wrong),
-        QStringLiteral("WrongP=") + percent(f.WrongP),
-        QStringLiteral("Correct=") + QString::number(f.Correct),
-        QStringLiteral("CorrectP=") + percent(f.CorrectP),
-        QStringLiteral("Result=") + QString::number(f.Passed ? 1 : 0),
-    };
-    return lines.join(QStringLiteral("\r\n"));
-}
-
-QByteArray LogFileBytes(const QString& text) {
-    return EncodeForFile(text + QStringLiteral("\r\n"));
-}
 
 QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
                   const QStringList& fallbackFolders) {
-    const QString fileName = ResultFileStem(state.examinee.Name, date, time) + QStringLiteral(".log");
+    const QString stem = ResultFileStem(state.examinee.Name, date, time);
     const QByteArray bytes = LogFileBytes(tmp);
     state.ResultLogPath.clear();
-
-    const QString inProgramFolder = JoinPath(state.ProgramFolder, fileName);
-    if (!state.ProgramFolder.isEmpty() && WriteFileAtomically(inProgramFolder, bytes)) {
-        state.ResultLogPath = inProgramFolder;
-        return inProgramFolder;
+    const QStringList folders = logFolders(state, fallbackFolders);
+    if (state.Journal.RecordAgain) {
+        // The name the earlier run reported first, then any of the stem's
+        // names holding these very bytes.
+        const QString earlier = state.Journal.LogPath;
+        QString found = earlier.isEmpty() ? QString()
+                                          : FindResultLog(QFileInfo(earlier).absolutePath(), stem,
+                                                          bytes, QFileInfo(earlier).fileName());
+        for (qsizetype i = 0; found.isEmpty() && i < folders.size(); ++i)
+            found = FindResultLog(folders[i], stem, bytes);
+        if (!found.isEmpty()) {
+            state.ResultLogPath = found;
+            return found;
+        }
     }
-    for (const QString& folder : fallbackFolders) {
-        if (folder.isEmpty() || !QDir().mkpath(folder))
-            continue;
-        const QString elsewhere = JoinPath(NativePath(folder), fileName);
-        if (WriteFileAtomically(elsewhere, bytes)) {
-            state.ResultLogPath = elsewhere;
-            return elsewhere;
+    for (const QString& folder : folders) {
+        const QString path = WriteResultLog(folder, stem, bytes);
+        if (!path.isEmpty()) {
+            state.ResultLogPath = path;
+            return path;
         }
     }
     return QString();
@@ -117,12 +96,16 @@ QString CreateLog(StationState& state, const QString& tmp, const StationClock& c
     return CreateLog(state, tmp, date, time, LogFallbackFolders());
 }
 
-QStringList LogFallbackFolders() {
+QString SharedLogFolder() {
 #ifdef CALVEX_SHARED_LOG_FOLDER
-    const QString shared = QStringLiteral(CALVEX_SHARED_LOG_FOLDER);
+    return QStringLiteral(CALVEX_SHARED_LOG_FOLDER);
 #else
-    const QString shared;
+    return QString();
 #endif
+}
+
+QStringList LogFallbackFolders() {
+    const QString shared = SharedLogFolder();
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString first = ChooseLogFallback(shared, user);
     return first == user ? QStringList{user} : QStringList{first, user};
@@ -139,6 +122,77 @@ QString ChooseLogFallback(const QString& sharedFolder, const QString& userFolder
     if (!sharedFolder.isEmpty() && shared.isDir() && shared.isWritable() && shared.isExecutable())
         return sharedFolder;
     return userFolder;
+}
+
+bool IsNormalLogPlace(const QString& path, const QString& programFolder, const QString& sharedFolder) {
+    const QString folder = QFileInfo(path).absolutePath();
+    return sameFolder(folder, programFolder) || sameFolder(folder, sharedFolder);
+}
+
+QString FindRecorder(const QString& programFolder) {
+#ifdef Q_OS_UNIX
+    if (programFolder.isEmpty())
+        return QString();
+    const QString path = JoinPath(programFolder, QStringLiteral("calvex-record"));
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable() ? path : QString();
+#else
+    Q_UNUSED(programFolder);
+    return QString();
+#endif
+}
+
+bool RecordThroughWriter(StationState& state, const QString& program, const ResultRecord& record,
+                         const std::function<void()>& logWritten, int timeoutMs) {
+    state.ResultLogPath.clear();
+    state.ResultTablePath.clear();
+    state.ResultTableError.clear();
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::SeparateChannels);
+    writer.start(program, {});
+    if (!writer.waitForStarted(timeoutMs))
+        return false;
+    const bool again = state.Journal.RecordAgain;
+    writer.write(RecorderRequest(record, again, again ? QFileInfo(state.Journal.LogPath).fileName()
+                                                      : QString()));
+    writer.closeWriteChannel();
+    const QDeadlineTimer deadline(timeoutMs);
+    QString rowError;
+    const auto take = [&](const QByteArray& raw) {
+        const QByteArray line = raw.trimmed();
+        const QByteArray word = line.left(line.indexOf(' '));
+        const QString rest = QString::fromUtf8(line.mid(word.size() + 1));
+        if ((word == "log" || word == "log-found") && state.ResultLogPath.isEmpty()) {
+            state.ResultLogPath = NativePath(rest);
+            if (logWritten)
+                logWritten();
+        } else if (word == "row" || word == "row-found") {
+            state.ResultTablePath = NativePath(rest);
+        } else if (word == "error" && rest.startsWith(QLatin1String("row "))) {
+            rowError = rest.mid(4);
+        }
+    };
+    // Line by line as they come: the log is reported before the row is added.
+    while (!deadline.hasExpired()) {
+        while (writer.canReadLine())
+            take(writer.readLine(64 * 1024));
+        if (writer.state() == QProcess::NotRunning)
+            break;
+        writer.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+    }
+    if (writer.state() != QProcess::NotRunning) {
+        writer.kill();
+        writer.waitForFinished(5000);
+    }
+    while (writer.canReadLine())
+        take(writer.readLine(64 * 1024));
+    if (state.ResultLogPath.isEmpty())
+        return false;
+    if (state.ResultTablePath.isEmpty())
+        state.ResultTableError = rowError.isEmpty()
+                                     ? QStringLiteral("the result writer did not add the row")
+                                     : rowError;
+    return true;
 }
 
 }  // namespace calvex

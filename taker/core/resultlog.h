@@ -1,7 +1,11 @@
 #pragma once
+#include "resultwriter.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace calvex {
 
@@ -11,26 +15,22 @@ struct StationState;
 struct TestInfo;
 class StationClock;
 
-// "Name mmddyy hhmmss" with every character that may not stand in a file name
-// (on any platform the station runs on) replaced by "_", so the result files
-// always land in the folder meant for them.
-QString ResultFileStem(const QString& examineeName, const QDate& date, const QTime& time);
-
 // The result log text: two sections, CR LF between lines, no line end after
-// the last line (the write adds it).
+// the last line (the write adds it). The same text ResultLogText gives for
+// the test's record.
 QString BuildLogText(const Examinee& examinee, const TestInfo& test, const Figures& figures,
                      const QDate& date);
 
-// The file's bytes: the text and CR LF in code page 1250; a text that code
-// page cannot carry goes out as UTF-8 with a BOM rather than with "?".
-QByteArray LogFileBytes(const QString& text);
-
 // Writes the log atomically to the program folder, named from the examinee's
-// name, the date and the time. When the program folder cannot take it (no
-// such folder, no right to write, a full disk: any write that does not reach
-// the disk), the log goes to the first of fallbackFolders (each created when
-// missing) that takes it, so the result is not lost. Returns the path
-// written, "" when none worked, and records it in state.ResultLogPath.
+// name, the date and the time, under the first name not taken (" (2)" ...
+// before ".log"): it never replaces a file. When the program folder cannot
+// take it (no such folder, no right to write, a full disk: any write that
+// does not reach the disk), the log goes to the first of fallbackFolders
+// (each created when missing) that takes it, so the result is not lost.
+// When the journal says an earlier run began to record this test
+// (state.Journal.RecordAgain), a log of exactly these bytes that it left is
+// taken instead of writing a second one. Returns the path written, "" when
+// none worked, and records it in state.ResultLogPath.
 QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
                   const QStringList& fallbackFolders);
 QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
@@ -50,5 +50,27 @@ QString LogFallbackFolder();
 
 // The choice above for a given shared and user folder.
 QString ChooseLogFallback(const QString& sharedFolder, const QString& userFolder);
+
+// The shared log folder an installed station's package sets up; "" where the
+// build names none.
+QString SharedLogFolder();
+
+// Whether a log at path lies where the station's logs belong: the program
+// folder or the shared log folder the package sets up (not a fallback).
+bool IsNormalLogPlace(const QString& path, const QString& programFolder,
+                      const QString& sharedFolder = SharedLogFolder());
+
+// The privileged result writer installed beside the station (calvex-record
+// in programFolder), or "" when there is none.
+QString FindRecorder(const QString& programFolder);
+
+// Hands the state's finished test to the privileged writer program: it
+// writes the log and appends the row in the shared log folder. logWritten is
+// called as soon as it reports the log written (the journal records it
+// before the row is added). Sets state.ResultLogPath and the table fields
+// from its reply. False when it wrote no log (it could not be started, or
+// refused): the station then writes the log itself.
+bool RecordThroughWriter(StationState& state, const QString& program, const ResultRecord& record,
+                         const std::function<void()>& logWritten, int timeoutMs = 30000);
 
 }  // namespace calvex

@@ -13,20 +13,6 @@
 
 namespace calvex {
 
-void SetResultFigures(ResultRecord* r, const Figures& f) {
-    r->PassingScore = f.PassingScore;
-    r->QuestionNumber = f.QuestionNumber;
-    r->Answered = f.Answered;
-    r->AnsweredP = f.AnsweredP;
-    r->NotAnswered = f.NotAnswered;
-    r->NotAnsweredP = f.NotAnsweredP;
-    r->Wrong = f.Wrong;
-    r->WrongP = f.WrongP;
-    r->Correct = f.Correct;
-    r->CorrectP = f.CorrectP;
-    r->Passed = f.Passed;
-}
-
 ResultRecord MakeResultRecord(const StationState& state, const QDate& date, const QTime& time) {
     ResultRecord r;
     r.Date = date;
@@ -71,6 +57,12 @@ QString AppendResultRow(StationState& state, const QByteArray& row,
         state.ResultTableError = QStringLiteral("no folder to write %1 to").arg(QLatin1String(ResultTableFile));
     for (const QString& folder : folders) {
         const QString path = JoinPath(folder, QLatin1String(ResultTableFile));
+        // An earlier run may have added it before it was stopped.
+        if (state.Journal.RecordAgain && !state.ResultLogPath.isEmpty() &&
+            TableHasRowFor(path, QFileInfo(state.ResultLogPath).fileName())) {
+            state.ResultTablePath = path;
+            return path;
+        }
         if (AppendToFileLocked(path, ResultTableHeader(), row, &state.ResultTableError)) {
             state.ResultTablePath = path;
             return path;

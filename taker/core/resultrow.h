@@ -1,4 +1,6 @@
 #pragma once
+#include "resultwriter.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -8,12 +10,6 @@ namespace calvex {
 struct Figures;
 struct ResultRecord;
 struct StationState;
-
-// The results table's file name; it lies beside the result logs.
-inline constexpr char ResultTableFile[] = "results.csv";
-
-// The figures of a finished test into its row, as the log states them.
-void SetResultFigures(ResultRecord* record, const Figures& figures);
 
 // The results table row of the state's finished test: the examinee, the test
 // and its figures as the log has them, the time allowed and used, and every
@@ -25,7 +21,8 @@ ResultRecord MakeResultRecord(const StationState& state, const QDate& date, cons
 // Appends row to the results table in the folder the log went to. When no log
 // was written, the program folder and then fallbackFolders are tried, as the
 // log tried them. Records the table's path, or "" and the reason, in state.
-// Returns the path or "".
+// When the journal says an earlier run began to record this test, a row
+// naming the log already there is not added again. Returns the path or "".
 QString AppendResultRow(StationState& state, const QByteArray& row,
                         const QStringList& fallbackFolders);
 

@@ -1,9 +1,14 @@
 #include "startup.h"
 
 #include "catalogue.h"
+#include "codepage.h"
+#include "ini.h"
+#include "password.h"
 #include "paths.h"
 #include "state.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <array>
 
@@ -57,6 +62,54 @@ StartupPlan PlanStartup(const StationState& state) {
         plan.logoPath = logo;
     plan.testsPresent = HasTestFiles(state.ProgramFolder);
     return plan;
+}
+
+namespace {
+
+// The number (from 1) of the line the reader takes key of section from, as
+// it takes it: the first section of the name, its first line of the key; 0
+// when there is none.
+int settingLine(const QString& file, const QString& section, const QString& key) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxIniFileBytes)
+        return 0;
+    const QStringList lines = DecodeText(f.read(MaxIniFileBytes)).split(QLatin1Char('\n'));
+    bool inSection = false, seen = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype end = line.indexOf(QLatin1Char(']'));
+            const bool named = end > 0 && line.mid(1, end - 1).trimmed().compare(
+                                              section, Qt::CaseInsensitive) == 0;
+            if (inSection)
+                return 0;
+            inSection = named && !seen;
+            seen = seen || named;
+            continue;
+        }
+        if (inSection && line.section(QLatin1Char('='), 0, 0).trimmed().compare(
+                             key, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString ExitPasswordProblem(const StationState& state) {
+    const QString stored = state.setting(QStringLiteral("General"), QStringLiteral("Password"));
+    const QString problem = PasswordSettingProblem(stored, true);
+    if (problem.isEmpty())
+        return QString();
+    const int line = settingLine(state.SettingsFile, QStringLiteral("General"), QStringLiteral("Password"));
+    const QString where = QDir::toNativeSeparators(state.SettingsFile) +
+                          (line > 0 ? QStringLiteral(", red %1").arg(line) : QString());
+    return QStringLiteral("Lozinka za izlaz u fajlu calvex.ini je zapisana kao heš, ali taj zapis "
+                          "nije ispravan (%1), pa se program ne može zatvoriti lozinkom.\n\n"
+                          "%2:\nPassword=%3\n\n"
+                          "Ispravite ovaj red ili ga zamenite redom koji ispiše "
+                          "„calvextool hash-password“. Program se sada zatvara.")
+        .arg(problem, where, stored);
 }
 
 QString NoTestsMessage() {

@@ -21,6 +21,12 @@ struct StartupPlan {
 
 StartupPlan PlanStartup(const StationState& state);
 
+// When the settings file's exit password is meant as a hash but is damaged
+// (it would lock the results window for good, or open it with the setting's
+// own text): the message that stops the station at start, naming the file
+// and the line. "" when the setting is usable.
+QString ExitPasswordProblem(const StationState& state);
+
 // The message shown when the tests folder holds no test file.
 QString NoTestsMessage();
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <QVector>
 #include <array>
 
@@ -52,6 +54,14 @@ struct JournalRun {
     qint64 TestFileTimeNs = 0;
     std::array<bool, 8> Marked{};  // marked on screen at CurrentQuestion, not yet stored
     QByteArray Written;            // the bytes last written
+    // Recording the end: the moment the log is named from (set before the
+    // first write), and the log once it is on the disk.
+    QDate LogDate;
+    QTime LogTime;
+    QString LogPath;
+    // An earlier run began to record this test: what it wrote is looked
+    // for and not written again.
+    bool RecordAgain = false;
 };
 
 // Everything the windows of one station run share. Handed to every window;
@@ -70,6 +80,9 @@ struct StationState {
     qint16 CurrentQuestion = 0;
     qint32 ElapsedSeconds = 0;
     TestResults Results;
+
+    // The privileged result writer installed beside the station ("" none).
+    QString RecorderProgram;
 
     // Where the result log was written ("" when it could not be written).
     QString ResultLogPath;

@@ -1,6 +1,7 @@
 #include "password.h"
 
 #include <QCryptographicHash>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -99,28 +100,22 @@ TEST(ExitPassword, DigestsEqualOnlyInTheLastByteDoNotMatch) {
     EXPECT_FALSE(PasswordMatches(right, plain));
 }
 
-// What is not a well-formed hash is a plain password: it matches itself,
-// exactly, and nothing else.
-TEST(ExitPassword, PlainAndMalformedSettingsCompareAsText) {
+// Without the scheme's name in front a setting is a plain password: it
+// matches itself, exactly, and nothing else.
+TEST(ExitPassword, PlainSettingsCompareAsText) {
     const QString good = PasswordHashSetting(QStringLiteral("x"), QByteArray("saltsalt"), 10);
     const QString hashPart = good.section(QLatin1Char('$'), 3);
     const QString cases[] = {
         QStringLiteral("Tajna"),
         QStringLiteral("pbkdf2-sha256"),
-        QStringLiteral("pbkdf2-sha256$10$c2FsdHNhbHQ=$"),                  // no hash
-        QStringLiteral("pbkdf2-sha256$0$c2FsdHNhbHQ=$") + hashPart,        // no iterations
-        QStringLiteral("pbkdf2-sha256$-5$c2FsdHNhbHQ=$") + hashPart,
-        QStringLiteral("pbkdf2-sha256$99999999$c2FsdHNhbHQ=$") + hashPart, // beyond the limit
-        QStringLiteral("pbkdf2-sha256$10$c2Fs*HNhbHQ=$") + hashPart,       // bad base64
-        QStringLiteral("pbkdf2-sha256$10$$") + hashPart,                   // empty salt
-        QStringLiteral("pbkdf2-sha256$10$c2FsdHNhbHQ=$c2FsdA=="),          // short hash
         QStringLiteral("PBKDF2-SHA256$10$c2FsdHNhbHQ=$") + hashPart,
         QStringLiteral("pbkdf2-sha1$10$c2FsdHNhbHQ=$") + hashPart,
-        good + QStringLiteral("$"),
+        QStringLiteral(" pbkdf2-sha256$10$c2FsdHNhbHQ=$") + hashPart,
     };
     for (const QString& stored : cases) {
         SCOPED_TRACE(stored.toStdString());
         EXPECT_FALSE(IsPasswordHash(stored));
+        EXPECT_TRUE(PasswordSettingProblem(stored, true).isEmpty());
         EXPECT_TRUE(PasswordMatches(stored, stored));
         EXPECT_FALSE(PasswordMatches(stored, stored + QLatin1Char(' ')));
         EXPECT_FALSE(PasswordMatches(stored, stored.toUpper() == stored ? stored.toLower()
@@ -130,6 +125,69 @@ TEST(ExitPassword, PlainAndMalformedSettingsCompareAsText) {
     }
     EXPECT_TRUE(IsPasswordHash(good));
     EXPECT_TRUE(PasswordMatches(good, QStringLiteral("x")));
+}
+
+// A setting meant as a hash that does not parse, or lies beyond the limits,
+// is damaged: it opens with nothing, not even with its own text, and says
+// what is wrong.
+TEST(ExitPassword, DamagedHashesOpenNothing) {
+    const QString good = PasswordHashSetting(QStringLiteral("x"), QByteArray("saltsalt"), 10);
+    const QString hashPart = good.section(QLatin1Char('$'), 3);
+    const QString salt200 = QString::fromLatin1(QByteArray(200, 's').toBase64());
+    const QString salt65 = QString::fromLatin1(QByteArray(MaxPasswordSaltBytes + 1, 's').toBase64());
+    const QString salt4 = QString::fromLatin1(QByteArray("salt").toBase64());
+    const struct {
+        QString stored;
+        const char* problem;
+    } cases[] = {
+        {QStringLiteral("pbkdf2-sha256$"), "form"},
+        {QStringLiteral("pbkdf2-sha256$10$c2FsdHNhbHQ=$"), "hash"},
+        {QStringLiteral("pbkdf2-sha256$0$c2FsdHNhbHQ=$") + hashPart, "iteration"},
+        {QStringLiteral("pbkdf2-sha256$-1$c2FsdHNhbHQ=$") + hashPart, "iteration"},
+        {QStringLiteral("pbkdf2-sha256$2147483648$c2FsdHNhbHQ=$") + hashPart, "iteration"},
+        {QStringLiteral("pbkdf2-sha256$%1$c2FsdHNhbHQ=$").arg(MaxPasswordIterations + 1) + hashPart,
+         "iteration"},
+        {QStringLiteral("pbkdf2-sha256$10$c2Fs*HNhbHQ=$") + hashPart, "salt"},
+        {QStringLiteral("pbkdf2-sha256$10$$") + hashPart, "salt"},
+        {QStringLiteral("pbkdf2-sha256$10$") + salt4 + QLatin1Char('$') + hashPart, "salt"},
+        {QStringLiteral("pbkdf2-sha256$10$") + salt65 + QLatin1Char('$') + hashPart, "salt"},
+        {QStringLiteral("pbkdf2-sha256$10$") + salt200 + QLatin1Char('$') + hashPart, "salt"},
+        {QStringLiteral("pbkdf2-sha256$10$c2FsdHNhbHQ=$c2FsdA=="), "hash"},
+        {good + QStringLiteral("$"), "form"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        EXPECT_FALSE(IsPasswordHash(c.stored));
+        EXPECT_THAT(PasswordSettingProblem(c.stored).toStdString(), ::testing::HasSubstr(c.problem));
+        EXPECT_FALSE(PasswordMatches(c.stored, c.stored));
+        EXPECT_FALSE(PasswordMatches(c.stored, QStringLiteral("x")));
+        EXPECT_FALSE(PasswordMatches(c.stored, QString()));
+    }
+}
+
+// The hash of nothing could never be typed (a cancelled box gives ""), and
+// nothing is hashed that would lock nothing; the longest line the limits
+// allow is still read whole by the station.
+TEST(ExitPassword, EmptyPasswordsAndTheLongestLine) {
+    EXPECT_TRUE(PasswordHashSetting(QString(), QByteArray("saltsalt"), 10).isEmpty());
+    EXPECT_TRUE(PasswordHashSetting(QString()).isEmpty());
+    EXPECT_TRUE(PasswordHashSetting(QStringLiteral("x"), QByteArray("short"), 10).isEmpty());
+    EXPECT_TRUE(PasswordHashSetting(QStringLiteral("x"), QByteArray("saltsalt"), 0).isEmpty());
+
+    const QByteArray salt("saltsalt");
+    const QString ofNothing = QStringLiteral("pbkdf2-sha256$10$") + QString::fromLatin1(salt.toBase64()) +
+                              QLatin1Char('$') +
+                              QString::fromLatin1(Pbkdf2HmacSha256(QByteArray(), salt, 10, 32).toBase64());
+    EXPECT_TRUE(IsPasswordHash(ofNothing));
+    EXPECT_TRUE(PasswordSettingProblem(ofNothing).isEmpty());
+    EXPECT_THAT(PasswordSettingProblem(ofNothing, true).toStdString(), ::testing::HasSubstr("empty"));
+    EXPECT_FALSE(PasswordMatches(ofNothing, QString()));
+
+    const QString longest =
+        PasswordHashSetting(QStringLiteral("x"), QByteArray(MaxPasswordSaltBytes, 's'), MaxPasswordIterations / 1000);
+    ASSERT_FALSE(longest.isEmpty());
+    const int maxDigits = int(QString::number(MaxPasswordIterations).size());
+    EXPECT_LE(longest.size() + maxDigits + QStringLiteral("Password=").size(), 254);
 }
 
 }  // namespace

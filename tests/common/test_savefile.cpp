@@ -411,9 +411,11 @@ TEST(AppendToFileLocked, HeaderOnlyIntoAnEmptyFileAndEarlierBytesStay) {
     EXPECT_EQ(dir.read("results.csv"), kHeader + "1,Ana\r\n2,\"B, C\"\r\n");
 
     // A file that already holds anything gets no header; an empty one does.
+    // A last row cut short (its writer was killed) is closed first, so the
+    // new row stands whole on a line of its own.
     const QString other = dir.write("other.csv", "kept as it is");
     ASSERT_TRUE(AppendToFileLocked(other, kHeader, "3\r\n"));
-    EXPECT_EQ(dir.read("other.csv"), "kept as it is3\r\n");
+    EXPECT_EQ(dir.read("other.csv"), "kept as it is\r\n3\r\n");
     const QString empty = dir.write("empty.csv", "");
     ASSERT_TRUE(AppendToFileLocked(empty, kHeader, "4\r\n"));
     EXPECT_EQ(dir.read("empty.csv"), kHeader + "4\r\n");

@@ -1,6 +1,7 @@
 // Start-up: the main window's colour, logo and status bar, the no-tests end,
 // and the dialog chain that follows.
 #include "frmmain.h"
+#include "password.h"
 #include "stationkit.h"
 #include "startup.h"
 #include "station.h"
@@ -223,6 +224,51 @@ TEST(Startup, NoTestFilesBeepsShowsTheMessageAndEnds) {
         EXPECT_EQ(shown[1].text,
                   "No tests available.\nPlease copy test files (.TST) into folder Tests "
                   "(eg. C:\\Program Files\\Calvex\\Tests).");
+    }
+}
+
+// A Password line meant as a hash that does not parse stops the station
+// before the examinee form, naming the settings file and the line; a
+// well-formed hash and a plain password start as ever.
+TEST(Startup, DamagedHashedPasswordStopsTheStationAtStart) {
+    const QString good = PasswordHashSetting(QStringLiteral("Tajna"), QByteArray("saltsalt"), 10);
+    const QString hash = good.section(QLatin1Char('$'), 3);
+    const struct {
+        QString password;
+        bool stops;
+    } cases[] = {
+        {QStringLiteral("pbkdf2-sha256$0$c2FsdHNhbHQ=$") + hash, true},
+        {QStringLiteral("pbkdf2-sha256$10$c2Fs*HNhbHQ=$") + hash, true},
+        {QStringLiteral("pbkdf2-sha256$10$$") + hash, true},
+        {QStringLiteral("pbkdf2-sha256$10$c2FsdHNhbHQ=$") + QString(300, QLatin1Char('A')), true},
+        {QStringLiteral("pbkdf2-sha256$10$c2FsdHNhbHQ=$") +
+             QString::fromLatin1(Pbkdf2HmacSha256(QByteArray(), "saltsalt", 10, 32).toBase64()),
+         true},
+        {good, false},
+        {QStringLiteral("Tajna"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        StationKit kit;
+        kit.test("tests/quiz.tst", "Quiz", "5");
+        kit.settings(QStringLiteral("; school\n[Company]\nData=x\n[general]\nBackColor=navy\n"
+                                    "PASSWORD = ") +
+                     c.password + QStringLiteral("\nPassword=Tajna\n"));
+        Prompts::clearShown();
+        ModalScript script({[](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }});
+        EXPECT_EQ(RunStation(kit.folder.path()), c.stops ? 1 : 0);
+        const auto& shown = Prompts::shown();
+        if (!c.stops) {
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_EQ(script.seen, QStringList{"frmLogin"});
+            continue;
+        }
+        EXPECT_TRUE(script.seen.isEmpty()) << script.seen.join(",").toStdString();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].kind, "exclamation");
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("calvex.ini, red 6:\nPassword=") +
+                                           c.password.left(254)))
+            << shown[0].text.toStdString();
     }
 }
 

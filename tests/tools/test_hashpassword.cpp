@@ -64,6 +64,8 @@ TEST(HashPassword, PrintsTheSettingLine) {
     } cases[] = {
         {{"--iterations", "1000"}, {QString::fromUtf8("Šifra 1")}, false, 1000},
         {{"--iterations", "1000"}, {"x", "x"}, true, 1000},
+        // The smallest count the station takes.
+        {{"--iterations", QString::number(MinPasswordIterations)}, {"y"}, false, MinPasswordIterations},
         {{}, {"Tajna"}, false, DefaultPasswordIterations},
     };
     for (const auto& c : cases) {
@@ -74,6 +76,7 @@ TEST(HashPassword, PrintsTheSettingLine) {
         ASSERT_FALSE(setting.isEmpty()) << r.out.toStdString();
         EXPECT_EQ(setting.section('$', 1, 1).toInt(), c.iterations);
         EXPECT_TRUE(IsPasswordHash(setting));
+        EXPECT_TRUE(PasswordSettingProblem(setting, true).isEmpty());
         EXPECT_TRUE(PasswordMatches(setting, c.typed.first()));
         EXPECT_EQ(r.prompts.size(), c.repeat ? 2 : 1);
         EXPECT_TRUE(r.err.isEmpty());
@@ -93,6 +96,9 @@ TEST(HashPassword, RefusesWhatLocksNothingOrDiffers) {
         {{"--iterations"}, {"a"}, false},
         {{"--iterations", "0"}, {"a"}, false},
         {{"--iterations", "99999999"}, {"a"}, false},
+        // One past each limit the station reads.
+        {{"--iterations", QString::number(MinPasswordIterations - 1)}, {"a"}, false},
+        {{"--iterations", QString::number(MaxPasswordIterations + 1)}, {"a"}, false},
         {{"--iterations", "many"}, {"a"}, false},
         {{"--salt", "x"}, {"a"}, false},
     };
