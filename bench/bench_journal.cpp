@@ -78,13 +78,24 @@ void BM_JournalRead(benchmark::State& st) {
 }
 BENCHMARK(BM_JournalRead)->Arg(50)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// One check of a hashed exit password: a derivation by OpenSSL at the
+// default count, at the count of the old default and at the largest count
+// the station takes, which bounds the wait at "Kraj" and at start.
 void BM_HashedPasswordCheck(benchmark::State& st) {
-    const QString setting = PasswordHashSetting(QStringLiteral("Tajna"));
+    const int iterations = int(st.range(0));
+    const QString setting = PasswordHashSetting(QStringLiteral("Tajna"), iterations);
     for (auto _ : st)
         benchmark::DoNotOptimize(PasswordMatches(setting, QStringLiteral("tajna")));
-    st.SetLabel("600000 iterations, once per click on Kraj; target < 1.5 s");
+    st.SetLabel(iterations == DefaultPasswordIterations  ? "the default; target < 1 s"
+                : iterations == MaxPasswordIterations ? "the largest count; target < 3.5 s"
+                                                      : "the old default (our own loop took 1.2 s)");
 }
-BENCHMARK(BM_HashedPasswordCheck)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HashedPasswordCheck)
+    ->Arg(600000)
+    ->Arg(DefaultPasswordIterations)
+    ->Arg(MaxPasswordIterations)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_PlainPasswordCheck(benchmark::State& st) {
     for (auto _ : st)

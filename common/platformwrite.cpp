@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -30,6 +30,7 @@ dpkg-deb -e "$deb" "$work/control"
 
 # ---- layout ---------------------------------------------------------------
 expected="/opt/calvex/calvex
+/opt/calvex/calvex-record
 /opt/calvex/calvex-session
 /opt/calvex/calvex.hlp
 /opt/calvex/calvex.ini
@@ -62,7 +63,7 @@ done
 # Owned by root; programs executable, everything else read-only for users.
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { print "FAIL: not owned by root: " $0; bad = 1 } END { exit bad }' >&2 ||
     status=1
-for p in calvex calvex-session calvextool $([ "$editor" = 1 ] && echo calvedit); do
+for p in calvex calvex-record calvex-session calvextool $([ "$editor" = 1 ] && echo calvedit); do
     [ "$(stat -c %a "$root/opt/calvex/$p")" = 755 ] || fail "/opt/calvex/$p is not mode 755"
 done
 [ "$(stat -c %a "$root/opt/calvex/calvex.ini")" = 644 ] || fail "calvex.ini is not mode 644"
@@ -116,7 +117,7 @@ printf '%s\n' "$shown" | grep -q 'Geografija Evrope' || fail "calvextool show: $
 grep -qx /opt/calvex/calvex.ini "$work/control/conffiles" || fail "calvex.ini is no conffile"
 grep -qx /opt/calvex/lng.ini "$work/control/conffiles" || fail "lng.ini is no conffile"
 depends=$(sed -n 's/^Depends: //p' "$work/control/control")
-for d in passwd acl libqt6widgets6 cage xwayland qt6-wayland; do
+for d in passwd acl libqt6widgets6 cage xwayland qt6-wayland libssl3; do
     printf '%s\n' "$depends" | grep -q "$d" || fail "Depends lacks $d: $depends"
 done
 for s in postinst postrm; do
@@ -128,8 +129,8 @@ done
 # (getent, groupadd and chown only record what they were asked).
 fake=$work/fake
 mkdir -p "$fake" "$work/sys"
-for cmd in getent groupadd chown; do
-    printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n[ %s != getent ]\n' "$cmd" "$work" "$cmd" >"$fake/$cmd"
+for cmd in getent groupadd chown dpkg-statoverride; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n[ %s != getent ] && [ "%s $1" != "dpkg-statoverride --list" ]\n' "$cmd" "$work" "$cmd" "$cmd" >"$fake/$cmd"
     chmod +x "$fake/$cmd"
 done
 # setfacl as the system has it; without it, one that fails, which postinst
@@ -143,28 +144,30 @@ if ! DPKG_ROOT="$work/sys" PATH="$fake:$PATH" sh "$work/control/postinst" config
 fi
 logs="$work/sys$(sed -n 's/^LOGS="${DPKG_ROOT:-}\(.*\)"$/\1/p' "$work/control/postinst")"
 [ -d "$logs" ] || fail "postinst made no log folder"
-[ "$(stat -c %a "$logs" 2>/dev/null)" = 3773 ] || fail "log folder mode is $(stat -c %a "$logs" 2>/dev/null)"
+[ "$(stat -c %a "$logs" 2>/dev/null)" = 2770 ] || fail "log folder mode is $(stat -c %a "$logs" 2>/dev/null)"
 grep -qx 'groupadd --system calvex' "$work/calls" || fail "postinst did not add the group calvex"
-grep -q "^chown root:calvex $logs\$" "$work/calls" || fail "postinst did not give the folder to root:calvex"
-[ "$(stat -c %a "$logs/results.csv" 2>/dev/null)" = 642 ] ||
-    fail "results table mode is $(stat -c %a "$logs/results.csv" 2>/dev/null), not 642"
-grep -q "^chown root:calvex $logs/results.csv\$" "$work/calls" || fail "postinst did not give the results table to root:calvex"
+grep -qx 'groupadd --system calvex-rec' "$work/calls" || fail "postinst did not add the group calvex-rec"
+grep -qx 'dpkg-statoverride --update --add root calvex-rec 2755 /opt/calvex/calvex-record' "$work/calls" ||
+    fail "postinst did not make calvex-record setgid calvex-rec"
+grep -q "^chown root:calvex-rec $logs\$" "$work/calls" || fail "postinst did not give the folder to root:calvex-rec"
+[ "$(stat -c %a "$logs/results.csv" 2>/dev/null)" = 660 ] ||
+    fail "results table mode is $(stat -c %a "$logs/results.csv" 2>/dev/null), not 660"
+grep -q "^chown root:calvex-rec $logs/results.csv\$" "$work/calls" ||
+    fail "postinst did not give the results table to root:calvex-rec"
 
-# An examinee (not root, not in the group) writes a log there, cannot list the
-# folder, and the log is closed to other users whatever the umask.
-if [ "$(id -u)" = 0 ] && command -v setfacl >/dev/null 2>&1 && command -v setpriv >/dev/null 2>&1 &&
-   getfacl "$logs" 2>/dev/null | grep -q '^default:other::---'; then
+# An examinee (not root, not in the groups) can neither add a file to the
+# log folder, nor list it, nor read, add to or empty the results table: only
+# calvex-record writes there (its own tests run it as another user).
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
     chmod 711 "$work" "$work/sys" "$work/sys/var" "$work/sys/var/opt" "$(dirname "$logs")"
     as_pupil() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
-    as_pupil sh -c "umask 000; echo rezultat > '$logs/Ana 010224 080000.log'" || fail "an examinee cannot write a log"
+    as_pupil sh -c "echo rezultat > '$logs/Ana 010224 080000.log'" 2>/dev/null && fail "an examinee can write a log"
     as_pupil ls "$logs" >/dev/null 2>&1 && fail "an examinee can list the log folder"
-    [ "$(stat -c %a "$logs/Ana 010224 080000.log" 2>/dev/null)" = 640 ] ||
-        fail "a log is mode $(stat -c %a "$logs/Ana 010224 080000.log" 2>/dev/null), not 640"
-    # Rows are added to the results table, which examinees cannot read.
-    as_pupil sh -c "echo red >> '$logs/results.csv'" || fail "an examinee cannot add to the results table"
+    as_pupil sh -c "echo red >> '$logs/results.csv'" 2>/dev/null && fail "an examinee can add to the results table"
+    as_pupil sh -c ": > '$logs/results.csv'" 2>/dev/null && fail "an examinee can empty the results table"
     as_pupil cat "$logs/results.csv" >/dev/null 2>&1 && fail "an examinee can read the results table"
 else
-    echo "note: default ACLs not checked (needs root, setfacl and setpriv)"
+    echo "note: the examinee's view not checked (needs root and setpriv)"
 fi
 
 [ $status = 0 ] && echo "package $(basename "$deb") checked"

@@ -3,6 +3,8 @@
 #include "diskrefusal.h"
 #include "journalfixture.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -398,6 +400,52 @@ TEST(JournalWrite, FullProgramFolderMovesTheJournalWhole) {
     const JournalReview review = ReviewJournal(moved, t.folder.path());
     ASSERT_EQ(review.Status, JournalStatus::Continue) << review.Why.toStdString();
     EXPECT_EQ(review.Data.Questions[2].Answer, QStringLiteral("1,3"));
+}
+
+// Journals stay where only their user writes: a program folder others may
+// write gets none, and a file under the user's journal name that is not the
+// user's own (another account's, or a link planted there) is never offered,
+// written through, set aside or removed.
+TEST(JournalWrite, OnlyWhereTheUserAloneWritesAndNeverAnotherUsersFile) {
+    {
+        MidTest t;
+        ASSERT_TRUE(QFile::setPermissions(t.folder.path(), QFileDevice::Permissions(0x7777)));
+        ASSERT_TRUE(SaveJournal(t.state));
+        EXPECT_EQ(t.state.Journal.Path, QDir(t.fallback.path()).filePath(JournalFileName()));
+        EXPECT_FALSE(QFileInfo::exists(t.journalPath()));
+        // One left there is not this user's to trust either.
+        WriteRaw(t.journalPath(), ReadRaw(t.state.Journal.Path));
+        QFile::remove(t.state.Journal.Path);
+        EXPECT_EQ(FindJournal(t.folder.path(), t.fallback.path()), QString());
+    }
+    struct Planted {
+        const char* what;
+        bool needsRoot;
+    } planted[] = {{"a link to a file of the user's", false}, {"another account's file", true}};
+    for (const Planted& p : planted) {
+        SCOPED_TRACE(p.what);
+        if (p.needsRoot && ::geteuid() != 0)
+            continue;
+        MidTest t;
+        const QString mine = t.fallback.write("mine.txt", "keep me");
+        const QString path = QDir(t.fallback.path()).filePath(JournalFileName());
+        if (p.needsRoot) {
+            WriteRaw(path, "[Journal]\r\n");
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(mine, path));
+        }
+        const QByteArray plantedBytes = ReadRaw(path);
+        t.state.ProgramFolder = t.folder.write("blocker", "x") + QStringLiteral("/station");
+        EXPECT_EQ(FindJournal(t.state.ProgramFolder, t.fallback.path()), QString());
+        EXPECT_FALSE(SaveJournal(t.state));
+        EXPECT_EQ(SetJournalAside(path, QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3))), QString());
+        t.state.Journal.Path = path;
+        t.state.ResultLogPath = t.fallback.filePath("x.log");
+        FinishJournal(t.state);
+        EXPECT_EQ(ReadRaw(path), plantedBytes);
+        EXPECT_EQ(ReadRaw(mine), "keep me");
+    }
 }
 
 TEST(JournalWrite, NamedForTheStationAndTheAccount) {

@@ -20,7 +20,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
 
 using namespace calvex;
 
@@ -97,6 +99,7 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), where.data.path());
+        env.insert(QStringLiteral("XDG_STATE_HOME"), where.data.path());
         return env;
     }
 };
@@ -258,6 +261,53 @@ TEST(StationProcess, KilledMidTestGoesOnWhereItWasWithNothingLost) {
         EXPECT_TRUE(log.contains("QuestionNumber=4\r\nAnswered=3\r\n"));
         EXPECT_TRUE(log.contains("\r\nCorrect=" + QByteArray::number(correct) + "\r\n"));
     }
+}
+
+// Killed after the log was written, while the row waits for results.csv
+// (another program holds its lock): the journal knows the log is written, so
+// the next start brings the results window back without a question, writes
+// no second log and adds only the missing row.
+TEST(StationProcess, KilledWhileTheRowWaitsWritesTheLogOnce) {
+    StationFolder f;
+    const QString table = f.folder.write(QStringLiteral("results.csv"), "\xEF\xBB\xBF" "Date,Name\r\n");
+    const int locker = ::open(QFile::encodeName(table).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(locker, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(locker, F_OFD_SETLK, &whole), 0);
+    const QByteArray before = f.folder.read(QStringLiteral("results.csv"));
+    {
+        Station s(f, {});
+        StartTest(s);
+        Mark(s, s.ok(QStringLiteral("get lblQuestion")));
+        s.ok(QStringLiteral("click cmdQuitTest"));
+        s.ok(QStringLiteral("click cmdYes"));
+        const JournalData d = JournalWhen(f, [](const JournalData& j) { return !j.LogFile.isEmpty(); });
+        EXPECT_TRUE(d.Ended);
+        EXPECT_TRUE(QFileInfo::exists(d.LogFile));
+        s.signal(SIGKILL);
+        ASSERT_TRUE(s.ended());
+    }
+    ::close(locker);
+    const QStringList filter{QStringLiteral("*.log")};
+    ASSERT_EQ(QDir(f.folder.path()).entryList(filter, QDir::Files).size(), 1);
+    EXPECT_EQ(f.folder.read(QStringLiteral("results.csv")), before);
+    {
+        Station s(f, {});
+        s.ok(QStringLiteral("wait frmFinal"));
+        EXPECT_EQ(s.ok(QStringLiteral("prompts")), QStringLiteral("[]"));
+        EXPECT_EQ(s.ok(QStringLiteral("get Label1_7")), QStringLiteral("4"));
+        EXPECT_EQ(s.ok(QStringLiteral("get lblLogNote")), QString());
+        EXPECT_FALSE(QFileInfo::exists(f.journalPath()));
+        s.ok(QStringLiteral("click Command1"));
+        ASSERT_TRUE(s.ended());
+    }
+    const QStringList logs = QDir(f.folder.path()).entryList(filter, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray rows = f.folder.read(QStringLiteral("results.csv"));
+    EXPECT_EQ(rows.count("\r\n"), 2) << rows.toStdString();
+    EXPECT_TRUE(rows.contains("," + logs.first().toUtf8() + ",")) << rows.toStdString();
 }
 
 // SIGTERM and SIGHUP: the time used since the last write is written, and

@@ -143,14 +143,77 @@ TEST_F(LogCase, VeryLongNameIsCutSoTheLogIsStillWritten) {
               QStringLiteral("Ana 010224 010203"));
 }
 
-TEST_F(LogCase, SameNameAndSecondReplacesTheOldLog) {
-    CreateLog(state, QStringLiteral("first"), QDate(2024, 1, 2), QTime(1, 2, 3), fallback.path());
-    const QString path =
-        CreateLog(state, QStringLiteral("second"), QDate(2024, 1, 2), QTime(1, 2, 3), fallback.path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("second\r\n"));
+// Same examinee name, same second: a log never replaces another, the next
+// takes " (2)" before ".log". A restart that began to record the test finds
+// the log of exactly its bytes instead of writing a second.
+TEST_F(LogCase, SameNameAndSecondTakesTheNextNumberAndARestartWritesNothingTwice) {
+    const QDate d(2024, 1, 2);
+    const QTime t(1, 2, 3);
+    const QString first = CreateLog(state, QStringLiteral("first"), d, t, fallback.path());
+    const QString second = CreateLog(state, QStringLiteral("second"), d, t, fallback.path());
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Petar Petrović 010224 010203.log"));
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Petar Petrović 010224 010203 (2).log"));
+    EXPECT_EQ(folder.read(QFileInfo(first).fileName()), "first\r\n");
+    EXPECT_EQ(folder.read(QFileInfo(second).fileName()), "second\r\n");
+
+    state.Journal.RecordAgain = true;
+    EXPECT_EQ(CreateLog(state, QStringLiteral("second"), d, t, fallback.path()), second);
+    state.Journal.LogPath = first;
+    EXPECT_EQ(CreateLog(state, QStringLiteral("second"), d, t, fallback.path()), second);
+    EXPECT_TRUE(CreateLog(state, QStringLiteral("third"), d, t, fallback.path()).endsWith(" (3).log"));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.log")}).size(), 3);
 }
+
+// The program folder and the package's log folder are where logs belong;
+// only the user's own data folder is a fallback worth a warning.
+TEST(LogPlace, TheProgramAndTheSharedFolderAreNormal) {
+    EXPECT_TRUE(IsNormalLogPlace("/opt/calvex/a.log", "/opt/calvex", "/var/opt/calvex/logs"));
+    EXPECT_TRUE(IsNormalLogPlace("/var/opt/calvex/logs/a.log", "/opt/calvex", "/var/opt/calvex/logs/"));
+    EXPECT_FALSE(IsNormalLogPlace("/home/ana/.local/share/Calvex/a.log", "/opt/calvex",
+                                  "/var/opt/calvex/logs"));
+    EXPECT_FALSE(IsNormalLogPlace("/var/opt/calvex/logs/a.log", "/opt/calvex", QString()));
+}
+
+#ifdef RECORD_BINARY
+// The station hands the finished test to the privileged writer: the log is
+// reported (and the journal hears of it) before the row is added; a writer
+// that refuses its folder leaves the writing to the station.
+TEST_F(LogCase, ThePrivilegedWriterRecordsTheTestOrLeavesItToTheStation) {
+    const QByteArray saved = qgetenv("CALVEX_RECORD_FOLDER");
+    qputenv("CALVEX_RECORD_FOLDER", QFile::encodeName(fallback.path()));
+    ResultRecord r;
+    r.Date = QDate(2024, 1, 2);
+    r.Time = QTime(1, 2, 3);
+    r.Name = state.examinee.Name;
+    r.TestName = test.TestName;
+    SetResultFigures(&r, ComputeFigures(10, 7, 2, 70));
+    int told = 0;
+    QString toldPath;
+    ASSERT_TRUE(RecordThroughWriter(state, QStringLiteral(RECORD_BINARY), r, [&] {
+        ++told;
+        toldPath = state.ResultLogPath;
+    }));
+    const QString log = QDir(fallback.path()).filePath(QStringLiteral("Petar Petrović 010224 010203.log"));
+    EXPECT_EQ(state.ResultLogPath, log);
+    EXPECT_EQ(toldPath, log);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(state.ResultTablePath, fallback.filePath(QStringLiteral("results.csv")));
+    EXPECT_EQ(fallback.read(QFileInfo(log).fileName()), LogFileBytes(ResultLogText(r)));
+
+    // The writer's folder must be its own: one others may write is refused.
+    ASSERT_TRUE(QFile::setPermissions(fallback.path(), QFileDevice::Permissions(0x7777)));
+    EXPECT_FALSE(RecordThroughWriter(state, QStringLiteral(RECORD_BINARY), r, [&] { ++told; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(state.ResultLogPath.isEmpty());
+    QFile::setPermissions(fallback.path(), QFileDevice::Permissions(0x7700));
+    // No writer program at all.
+    EXPECT_FALSE(RecordThroughWriter(state, folder.filePath(QStringLiteral("missing")), r, {}));
+    if (saved.isNull())
+        qunsetenv("CALVEX_RECORD_FOLDER");
+    else
+        qputenv("CALVEX_RECORD_FOLDER", saved);
+}
+#endif
 
 TEST_F(LogCase, UnwritableProgramFolderGoesToTheFallbackFolder) {
     // A program folder that is a regular file's path can never take a file,
