@@ -1,6 +1,7 @@
 #include "resultwriter.h"
 
 #include "codepage.h"
+#include "filestat.h"
 #include "paths.h"
 #include "savefile.h"
 
@@ -164,9 +165,11 @@ QString WriteResultLog(const QString& folder, const QString& stem, const QByteAr
 
 namespace {
 
+// Plain stat() and open(), which go by the effective group: the setgid
+// writer's real group may not see into its folder (QFileInfo asks access()).
 bool holdsExactly(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() != bytes.size())
+    const FileIdentity id = StatFile(QFile::encodeName(path));
+    if (!id.exists || id.size != bytes.size())
         return false;
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && f.read(bytes.size() + 1) == bytes;
@@ -188,7 +191,7 @@ QString FindResultLog(const QString& folder, const QString& stem, const QByteArr
     }
     for (int number = 1; number <= MaxLogNameNumber; ++number) {
         const QString path = JoinPath(folder, ResultLogName(stem, number));
-        if (!QFileInfo::exists(path))
+        if (!StatFile(QFile::encodeName(path)).exists)
             break;
         if (holdsExactly(path, bytes))
             return path;

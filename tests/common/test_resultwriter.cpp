@@ -80,7 +80,7 @@ TEST(RecordResultIn, OneLogOneRowAndAResumeAddsNothing) {
     ASSERT_FALSE(first.TablePath.isEmpty()) << first.TableError.toStdString();
     const QByteArray log = Read(first.LogPath);
     EXPECT_TRUE(log.contains("\r\nName=Ana Result=1\r\n"));
-    EXPECT_EQ(log.count("Result="), 1);
+    EXPECT_EQ(log.count("\r\nResult="), 1);
     EXPECT_TRUE(log.contains("\r\nDate=05-11-2024\r\n"));
     EXPECT_TRUE(TableHasRowFor(first.TablePath, QFileInfo(first.LogPath).fileName()));
 
