@@ -247,6 +247,9 @@ TEST(Recorder, AnExamineeCannotAlterWhatTheWriterWrote) {
         QProcessEnvironment env;
         env.insert(QStringLiteral("CALVEX_RECORD_FOLDER"), logs);
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        // A sanitizer build's leak check cannot run in a setgid program.
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            env.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("setpriv"),
                 QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(gid),
