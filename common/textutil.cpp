@@ -46,6 +46,111 @@ bool isAsciiDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
+// A short plain whole number ("1", "45"), the common value, read directly.
+bool shortWholeNumber(const QString& text, double* value) {
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    qint64 whole = 0;
+    for (QChar c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+        whole = whole * 10 + (c.unicode() - '0');
+    }
+    *value = double(whole);
+    return true;
+}
+
+// Blanks, tabs and line feeds do not count anywhere in the text.
+QString withoutSkipped(const QString& text) {
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (!isSkipped(c))
+            s.append(c);
+    }
+    return s;
+}
+
+// The sign and the digits with at most one decimal point, in plain ASCII.
+struct Mantissa {
+    std::string Text;
+    bool Negative = false;
+    bool AnyDigit = false;
+    qsizetype FirstNonZero = -1;  // index in Text of the first significant digit
+    qsizetype PointAt = -1;       // index in Text where the decimal point stands
+};
+
+Mantissa readMantissa(const QString& s, qsizetype* pos) {
+    Mantissa m;
+    if (*pos < s.size() && (s.at(*pos) == QLatin1Char('+') || s.at(*pos) == QLatin1Char('-'))) {
+        m.Negative = s.at(*pos) == QLatin1Char('-');
+        ++*pos;
+    }
+    for (; *pos < s.size(); ++*pos) {
+        const QChar c = s.at(*pos);
+        if (isAsciiDigit(c)) {
+            if (m.FirstNonZero < 0 && c != QLatin1Char('0'))
+                m.FirstNonZero = static_cast<qsizetype>(m.Text.size());
+            m.Text.push_back(static_cast<char>(c.unicode()));
+            m.AnyDigit = true;
+        } else if (c == QLatin1Char('.') && m.PointAt < 0) {
+            m.PointAt = static_cast<qsizetype>(m.Text.size());
+            m.Text.push_back('.');
+        } else {
+            break;
+        }
+    }
+    return m;
+}
+
+// The exponent at pos as from_chars reads it ("e-12"; "D" counts as "E"), or
+// "" when the letter has no digits after it (an optional sign between).
+// *exponent gets its value, saturated: it only tells overflow from underflow.
+std::string readExponent(const QString& s, qsizetype pos, long long* exponent) {
+    *exponent = 0;
+    if (pos >= s.size())
+        return std::string();
+    const QChar e = s.at(pos).toUpper();
+    if (e != QLatin1Char('E') && e != QLatin1Char('D'))
+        return std::string();
+    qsizetype q = pos + 1;
+    bool negative = false;
+    if (q < s.size() && (s.at(q) == QLatin1Char('+') || s.at(q) == QLatin1Char('-'))) {
+        negative = s.at(q) == QLatin1Char('-');
+        ++q;
+    }
+    std::string digits;
+    long long value = 0;
+    for (; q < s.size() && isAsciiDigit(s.at(q)); ++q) {
+        digits.push_back(static_cast<char>(s.at(q).unicode()));
+        if (value < 1000000000LL)
+            value = value * 10 + (s.at(q).unicode() - u'0');
+    }
+    if (digits.empty())
+        return std::string();
+    *exponent = negative ? -value : value;
+    return (negative ? "e-" : "e") + digits;
+}
+
+// The number's size without its sign, converted without the process locale
+// getting a say in the decimal point; beyond double's range, infinity or 0
+// by the decimal magnitude of the first significant digit.
+double decimalValue(const Mantissa& m, const std::string& exponentText, long long exponent) {
+    const std::string full = m.Text + exponentText;
+    double value = 0;
+    const auto res = std::from_chars(full.data(), full.data() + full.size(), value,
+                                     std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        const qsizetype intDigitsEnd = m.PointAt < 0 ? static_cast<qsizetype>(m.Text.size()) : m.PointAt;
+        long long magnitude = static_cast<long long>(intDigitsEnd - m.FirstNonZero);
+        if (m.PointAt >= 0 && m.FirstNonZero > m.PointAt)
+            magnitude += 1;  // "0.001": the point takes no digit position
+        magnitude += exponent;
+        return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return res.ec == std::errc() ? value : 0;
+}
+
 }  // namespace
 
 QString ExtractFileName(const QString& path) {
@@ -86,29 +191,11 @@ QString parse(const QString& sString, int iReq, const QString& sDelim) {
 }
 
 double LeadingNumber(const QString& text) {
-    // The common value, a short plain whole number ("1", "45"), directly.
-    if (!text.isEmpty() && text.size() <= 9) {
-        qint64 whole = 0;
-        bool digits = true;
-        for (QChar c : text) {
-            if (!isAsciiDigit(c)) {
-                digits = false;
-                break;
-            }
-            whole = whole * 10 + (c.unicode() - '0');
-        }
-        if (digits)
-            return double(whole);
-    }
+    double value = 0;
+    if (shortWholeNumber(text, &value))
+        return value;
 
-    // Blanks, tabs and line feeds do not count anywhere in the text.
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text) {
-        if (!isSkipped(c))
-            s.append(c);
-    }
-
+    const QString s = withoutSkipped(text);
     if (s.size() >= 2 && s.at(0) == QLatin1Char('&')) {
         const QChar kind = s.at(1).toUpper();
         if (kind == QLatin1Char('H'))
@@ -118,81 +205,16 @@ double LeadingNumber(const QString& text) {
         return 0;
     }
 
-    // Collect the number in plain ASCII ("D" exponent as "e") and convert it
-    // without the process locale getting a say in the decimal point.
-    std::string num;
     qsizetype pos = 0;
-    bool negative = false;
-    if (pos < s.size() && (s.at(pos) == QLatin1Char('+') || s.at(pos) == QLatin1Char('-'))) {
-        negative = s.at(pos) == QLatin1Char('-');
-        ++pos;
-    }
-    qsizetype firstNonZero = -1;  // index in num of the first significant digit
-    qsizetype pointAt = -1;       // index in num where the decimal point stands
-    bool anyDigit = false;
-    for (; pos < s.size(); ++pos) {
-        const QChar c = s.at(pos);
-        if (isAsciiDigit(c)) {
-            if (firstNonZero < 0 && c != QLatin1Char('0'))
-                firstNonZero = static_cast<qsizetype>(num.size());
-            num.push_back(static_cast<char>(c.unicode()));
-            anyDigit = true;
-        } else if (c == QLatin1Char('.') && pointAt < 0) {
-            pointAt = static_cast<qsizetype>(num.size());
-            num.push_back('.');
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit)
+    const Mantissa m = readMantissa(s, &pos);
+    if (!m.AnyDigit)
         return 0;
-    if (firstNonZero < 0)
-        return negative ? -0.0 : 0.0;
-
-    // Exponent: the letter only counts when digits follow (an optional sign between).
-    long long exponent = 0;  // saturated, only used to tell overflow from underflow
-    std::string expText;
-    if (pos < s.size()) {
-        const QChar e = s.at(pos).toUpper();
-        if (e == QLatin1Char('E') || e == QLatin1Char('D')) {
-            qsizetype q = pos + 1;
-            bool expNegative = false;
-            if (q < s.size() && (s.at(q) == QLatin1Char('+') || s.at(q) == QLatin1Char('-'))) {
-                expNegative = s.at(q) == QLatin1Char('-');
-                ++q;
-            }
-            std::string digits;
-            for (; q < s.size() && isAsciiDigit(s.at(q)); ++q) {
-                digits.push_back(static_cast<char>(s.at(q).unicode()));
-                if (exponent < 1000000000LL)
-                    exponent = exponent * 10 + (s.at(q).unicode() - u'0');
-            }
-            if (!digits.empty()) {
-                expText = (expNegative ? "e-" : "e") + digits;
-                if (expNegative)
-                    exponent = -exponent;
-            } else {
-                exponent = 0;
-            }
-        }
-    }
-
-    const std::string full = num + expText;
-    double value = 0;
-    const auto res = std::from_chars(full.data(), full.data() + full.size(), value,
-                                     std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Decimal magnitude of the first significant digit decides the side.
-        const qsizetype intDigitsEnd = pointAt < 0 ? static_cast<qsizetype>(num.size()) : pointAt;
-        long long magnitude = static_cast<long long>(intDigitsEnd - firstNonZero);
-        if (pointAt >= 0 && firstNonZero > pointAt)
-            magnitude += 1;  // "0.001": the point takes no digit position
-        magnitude += exponent;
-        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (res.ec != std::errc()) {
-        value = 0;
-    }
-    return negative ? -value : value;
+    if (m.FirstNonZero < 0)
+        return m.Negative ? -0.0 : 0.0;
+    long long exponent = 0;
+    const std::string exponentText = readExponent(s, pos, &exponent);
+    value = decimalValue(m, exponentText, exponent);
+    return m.Negative ? -value : value;
 }
 
 double RoundHalfEven(double value) {
