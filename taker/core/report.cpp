@@ -94,48 +94,51 @@ private:
     const ReportMapping& m_;
 };
 
-}  // namespace
+// The page's measures in the mapping's scaled units.
+struct PageMeasures {
+    double U = 0;                                     // one inch
+    double Left = 0, Right = 0, Top = 0, Bottom = 0;  // margins
+    double W = 0, H = 0;
+};
 
-void DrawResultsPage(ReportSurface& surface, const ReportData& d, const ReportMapping& m) {
+PageMeasures measuresOf(const ReportMapping& m) {
     const double z = m.ZoomDivisor > 0 ? m.ZoomDivisor : 1.0;
-    const double U = m.UnitsPerInch / z;
-    const double marginLeft = m.MarginLeft / z;
-    const double marginRight = m.MarginRight / z;
-    const double marginTop = m.MarginTop / z;
-    const double marginBottom = m.MarginBottom / z;
-    const double W = m.Width;
-    const double H = m.Height;
-    const auto blank = QLatin1Char(' ');
-    RowWriter row(surface, m);
+    return {m.UnitsPerInch / z, m.MarginLeft / z, m.MarginRight / z, m.MarginTop / z,
+            m.MarginBottom / z, m.Width,          m.Height};
+}
 
-    surface.setFontFace(QStringLiteral("Arial"));
-    surface.setFontItalic(false);
+const QLatin1Char Blank(' ');
 
-    // Test, test code, date.
+// Test, test code, date.
+void drawTestRows(RowWriter& row, const PageMeasures& p, const ReportData& d, const ReportMapping& m) {
     row.font(10, true);
-    double y = 2 * U;
-    row.left(marginLeft, y, m.TestLabel + d.TestName);
+    double y = 2 * p.U;
+    row.left(p.Left, y, m.TestLabel + d.TestName);
     row.font(10, false);
-    QString text = d.text(4001) + blank + d.TestCode;
+    QString text = d.text(4001) + Blank + d.TestCode;
     y += row.h(text);
-    row.left(marginLeft, y, text);
-    text = d.text(4000) + blank + d.Date.toString(m.DateFormat);
+    row.left(p.Left, y, text);
+    text = d.text(4000) + Blank + d.Date.toString(m.DateFormat);
     y += row.h(text);
-    row.left(marginLeft, y, text);
+    row.left(p.Left, y, text);
+}
 
-    // Header and its rule, placed from the header's position.
+// Header and its rule, placed from the header's position.
+void drawHeader(RowWriter& row, const PageMeasures& p) {
     row.font(20, true);
-    const double headerY = marginTop;
-    row.left(marginLeft, headerY, QStringLiteral("Calvex"));
-    row.rule(marginLeft, headerY + U / 2, W - marginRight);
+    const double headerY = p.Top;
+    row.left(p.Left, headerY, QStringLiteral("Calvex"));
+    row.rule(p.Left, headerY + p.U / 2, p.W - p.Right);
+}
 
-    // Examinee: absent optional rows leave no gap.
+// Examinee: absent optional rows leave no gap.
+void drawExaminee(RowWriter& row, const PageMeasures& p, const ReportData& d, const ReportMapping& m) {
     row.font(12, true);
-    y = 4 * U;
+    double y = 4 * p.U;
     row.centred(y, d.examinee.Name);
     row.font(10, false);
     if (!d.examinee.UserCode.isEmpty()) {
-        text = d.text(1004) + blank + d.examinee.UserCode;
+        const QString text = d.text(1004) + Blank + d.examinee.UserCode;
         y += row.h(text);
         row.centred(y, text);
     }
@@ -143,24 +146,17 @@ void DrawResultsPage(ReportSurface& surface, const ReportData& d, const ReportMa
         y += m.AddressStep * row.h(d.examinee.Address);
         row.centred(y, d.examinee.Address);
     }
-    text = ContactText(d.examinee);
-    if (!text.isEmpty()) {
-        y += row.h(text);
-        row.centred(y, text);
+    const QString contact = ContactText(d.examinee);
+    if (!contact.isEmpty()) {
+        y += row.h(contact);
+        row.centred(y, contact);
     }
+}
 
-    // Without questions there is no percentage to judge by: the rest of the
-    // page is left blank rather than showing made-up figures.
-    if (d.AskedCount <= 0)
-        return;
-    const Figures f = ComputeFigures(d.AskedCount, d.Correct, d.AnsweredWrong, d.PassPercent);
-
-    row.font(28, true);
-    row.centred(5 * U, d.text(VerdictKey(f.Passed, d.examinee.Female)));
-
-    // Figures table: label and value on one line, h measured on the label.
-    const double labelX = marginLeft + U / 2;
-    const double valueEdge = W - (marginLeft + U / 2);
+// Figures table: label and value on one line, h measured on the label.
+void drawFigures(RowWriter& row, const PageMeasures& p, const ReportData& d, const Figures& f) {
+    const double labelX = p.Left + p.U / 2;
+    const double valueEdge = p.W - (p.Left + p.U / 2);
     const auto pct = [](int value) { return QString::number(value) + QLatin1Char('%'); };
     const struct {
         int key;
@@ -174,7 +170,7 @@ void DrawResultsPage(ReportSurface& surface, const ReportData& d, const ReportMa
         {1065, true, QString::number(f.Correct) + QStringLiteral(" (") + pct(f.CorrectP) + QLatin1Char(')')},
         {1066, true, QString::number(f.Wrong) + QStringLiteral(" (") + pct(f.WrongP) + QLatin1Char(')')},
     };
-    y = 6 * U;
+    double y = 6 * p.U;
     bool first = true;
     for (const auto& r : table) {
         row.font(10, r.bold);
@@ -185,17 +181,41 @@ void DrawResultsPage(ReportSurface& surface, const ReportData& d, const ReportMa
         row.left(labelX, y, label);
         row.rightTo(valueEdge, y, r.value);
     }
+}
 
-    // Signature captions and their rules.
+// Signature captions and their rules; the company line at the foot, drawn
+// even when empty.
+void drawSignaturesAndCompany(RowWriter& row, const PageMeasures& p, const ReportData& d) {
     row.font(10, false);
-    row.left(marginLeft, 8 * U, d.text(4002));
-    row.rightTo(W - marginRight, 8 * U, d.text(4003));
-    row.rule(marginLeft, 8.5 * U, marginLeft + 2 * U);
-    row.rule(W - marginRight - 2 * U, 8.5 * U, W - marginRight);
+    row.left(p.Left, 8 * p.U, d.text(4002));
+    row.rightTo(p.W - p.Right, 8 * p.U, d.text(4003));
+    row.rule(p.Left, 8.5 * p.U, p.Left + 2 * p.U);
+    row.rule(p.W - p.Right - 2 * p.U, 8.5 * p.U, p.W - p.Right);
 
-    // Company line at the foot, drawn even when empty.
     row.font(12, false);
-    row.centred(H - marginBottom + row.h(d.Company), d.Company);
+    row.centred(p.H - p.Bottom + row.h(d.Company), d.Company);
+}
+
+}  // namespace
+
+void DrawResultsPage(ReportSurface& surface, const ReportData& d, const ReportMapping& m) {
+    const PageMeasures p = measuresOf(m);
+    RowWriter row(surface, m);
+    surface.setFontFace(QStringLiteral("Arial"));
+    surface.setFontItalic(false);
+    drawTestRows(row, p, d, m);
+    drawHeader(row, p);
+    drawExaminee(row, p, d, m);
+
+    // Without questions there is no percentage to judge by: the rest of the
+    // page is left blank rather than showing made-up figures.
+    if (d.AskedCount <= 0)
+        return;
+    const Figures f = ComputeFigures(d.AskedCount, d.Correct, d.AnsweredWrong, d.PassPercent);
+    row.font(28, true);
+    row.centred(5 * p.U, d.text(VerdictKey(f.Passed, d.examinee.Female)));
+    drawFigures(row, p, d, f);
+    drawSignaturesAndCompany(row, p, d);
 }
 
 }  // namespace calvex
