@@ -206,6 +206,110 @@ bool plainFileName(const QString& name) {
     return true;
 }
 
+// The body under the seal; false when the file is cut or altered: damaged as
+// a whole, even where what is left would still read as a journal.
+bool unsealedBody(const QByteArray& bytes, QByteArray* body) {
+    constexpr qsizetype DigestLine = 64 + 2;
+    const qsizetype sealAt = bytes.size() - DigestLine - SealLine.size();
+    if (sealAt < 0)
+        return false;
+    *body = bytes.left(sealAt);
+    return bytes.mid(sealAt, SealLine.size()) == SealLine && bytes.endsWith("\r\n") &&
+           bytes.mid(sealAt + SealLine.size(), 64) ==
+               QCryptographicHash::hash(*body, QCryptographicHash::Sha256).toHex();
+}
+
+constexpr int MaxText = 32767;  // the longest text an entry box takes
+
+bool readJournalHead(JournalReader& in, JournalData* d) {
+    qint64 version = 0;
+    if (!in.number("Journal", "Version", 1, JournalVersion, &version) ||
+        !in.flag("Journal", "Ended", &d->Ended))
+        return false;
+    // Written by stations that record the end in steps; absent before that.
+    if (!in.has("Journal", QStringLiteral("LogDate")))
+        return true;
+    QString date, time;
+    in.raw("Journal", QStringLiteral("LogDate"), &date);
+    if (!in.raw("Journal", QStringLiteral("LogTime"), &time))
+        return false;
+    d->LogDate = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    d->LogTime = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
+    if (!d->LogDate.isValid() || !d->LogTime.isValid() || !d->Ended)
+        return in.fail(QStringLiteral("[Journal] LogDate or LogTime is not valid"));
+    return !in.has("Journal", QStringLiteral("LogFile")) ||
+           (in.text("Journal", "LogFile", MaxText, &d->LogFile) && !d->LogFile.isEmpty());
+}
+
+bool readPersonal(JournalReader& in, Examinee* e) {
+    return in.text("Personal", "Name", MaxText, &e->Name) &&
+           in.text("Personal", "Adress", MaxText, &e->Address) &&
+           in.text("Personal", "Phone", MaxText, &e->Phone) &&
+           in.text("Personal", "E-mail", MaxText, &e->Email) &&
+           in.text("Personal", "UserCode", MaxText, &e->UserCode) &&
+           in.flag("Personal", "Female", &e->Female);
+}
+
+bool readTest(JournalReader& in, JournalData* d) {
+    TestInfo& t = d->Test;
+    if (!in.text("Test", "File", 255, &d->TestFile) ||
+        !in.number("Test", "FileSize", 0, std::numeric_limits<qint64>::max(), &d->TestFileSize) ||
+        !in.number("Test", "FileTime", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                   &d->TestFileTimeNs) ||
+        !in.text("Test", "TestName", StationCapacity - 1, &t.TestName) ||
+        !in.text("Test", "TestCode", 10, &t.TestCode) ||
+        !in.number("Test", "QuestionCount", 1, 32767, &t.QuestionCount) ||
+        !in.number("Test", "SuggestedTime", -32768, 32767, &t.SuggestedTime) ||
+        !in.number("Test", "PassPercent", -32768, 32767, &t.PassPercent) ||
+        !in.number("Test", "AskedCount", 1, t.QuestionCount, &t.AskedCount) ||
+        !in.number("Test", "TimeLimitSeconds", 1, MaxTimeLimitSeconds, &d->TimeLimitSeconds))
+        return false;
+    if (!plainFileName(d->TestFile))
+        return in.fail(QStringLiteral("[Test] File is not a file name"));
+    return true;
+}
+
+bool readProgress(JournalReader& in, JournalData* d) {
+    QString marked;
+    if (!in.number("Progress", "CurrentQuestion", 1, d->Test.AskedCount, &d->CurrentQuestion) ||
+        !in.number("Progress", "ElapsedSeconds", 0, std::numeric_limits<qint32>::max(), &d->ElapsedSeconds) ||
+        !in.raw("Progress", QStringLiteral("Marked"), &marked))
+        return false;
+    // A late tick may count past the limit; the time is up either way.
+    d->ElapsedSeconds = std::min(d->ElapsedSeconds, d->TimeLimitSeconds);
+    if (!parseSlots(marked, &d->Marked))
+        return in.fail(QStringLiteral("[Progress] Marked is not a list of answers"));
+    return true;
+}
+
+bool readQuestions(JournalReader& in, JournalData* d) {
+    const TestInfo& t = d->Test;
+    const int n = t.AskedCount;
+    d->Questions.resize(n);
+    std::vector<bool> asked(size_t(t.QuestionCount) + 1, false);
+    for (int p = 1; p <= n; ++p) {
+        QString line;
+        if (!in.raw("Questions", QString::number(p), &line))
+            return false;
+        const QStringList parts = line.split(QLatin1Char('|'));
+        qint64 k = 0, verdict = 0;
+        std::array<bool, 8> marks{};
+        const QString bad = QStringLiteral("[Questions] position %1 is not valid").arg(p);
+        if (parts.size() != 3 || !JournalReader::wholeNumber(parts[0], 1, t.QuestionCount, &k) ||
+            !JournalReader::wholeNumber(parts[1], -1, 1, &verdict) || !parseSlots(parts[2], &marks))
+            return in.fail(bad);
+        // The draw asks question 1 first and no question twice; an answer
+        // has a verdict and only an answer has one.
+        if ((p == 1 && k != 1) || asked[size_t(k)] || (verdict == 0) != parts[2].isEmpty())
+            return in.fail(bad);
+        asked[size_t(k)] = true;
+        d->Questions[p - 1] = {qint16(k), parts[2], qint16(verdict)};
+    }
+    if (in.has("Questions", QString::number(n + 1)))
+        return in.fail(QStringLiteral("[Questions] holds more positions than AskedCount"));
+    return true;
+}
+
 bool readBounded(const QString& path, QByteArray* out, QString* why) {
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -313,110 +417,20 @@ QByteArray JournalBytes(const JournalData& d) {
 }
 
 bool ParseJournal(const QByteArray& bytes, JournalData* out, QString* error) {
-    // The seal first: a cut or altered file is damaged as a whole, even
-    // where what is left would still read as a journal.
-    constexpr qsizetype DigestLine = 64 + 2;
-    const qsizetype sealAt = bytes.size() - DigestLine - SealLine.size();
-    const QByteArray body = sealAt >= 0 ? bytes.left(sealAt) : QByteArray();
-    if (sealAt < 0 || bytes.mid(sealAt, SealLine.size()) != SealLine || !bytes.endsWith("\r\n") ||
-        bytes.mid(sealAt + SealLine.size(), 64) !=
-            QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex()) {
+    QByteArray body;
+    if (!unsealedBody(bytes, &body)) {
         if (error)
             *error = QStringLiteral("the journal is incomplete or altered");
         return false;
     }
     JournalReader in(body);
     JournalData d;
-    const auto failed = [&in, error] {
+    if (!readJournalHead(in, &d) || !readPersonal(in, &d.examinee) || !readTest(in, &d) ||
+        !readProgress(in, &d) || !readQuestions(in, &d)) {
         if (error)
             *error = in.why();
         return false;
-    };
-    const auto reject = [&in, &failed](const QString& why) {
-        in.fail(why);
-        return failed();
-    };
-    qint64 version = 0;
-    if (!in.number("Journal", "Version", 1, JournalVersion, &version) ||
-        !in.flag("Journal", "Ended", &d.Ended))
-        return failed();
-    // Written by stations that record the end in steps; absent before that.
-    if (in.has("Journal", QStringLiteral("LogDate"))) {
-        QString date, time;
-        in.raw("Journal", QStringLiteral("LogDate"), &date);
-        if (!in.raw("Journal", QStringLiteral("LogTime"), &time))
-            return failed();
-        d.LogDate = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-        d.LogTime = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
-        if (!d.LogDate.isValid() || !d.LogTime.isValid() || !d.Ended)
-            return reject(QStringLiteral("[Journal] LogDate or LogTime is not valid"));
-        if (in.has("Journal", QStringLiteral("LogFile")) &&
-            (!in.text("Journal", "LogFile", 32767, &d.LogFile) || d.LogFile.isEmpty()))
-            return failed();
     }
-
-    constexpr int MaxText = 32767;  // the longest text an entry box takes
-    Examinee& e = d.examinee;
-    if (!in.text("Personal", "Name", MaxText, &e.Name) ||
-        !in.text("Personal", "Adress", MaxText, &e.Address) ||
-        !in.text("Personal", "Phone", MaxText, &e.Phone) ||
-        !in.text("Personal", "E-mail", MaxText, &e.Email) ||
-        !in.text("Personal", "UserCode", MaxText, &e.UserCode) ||
-        !in.flag("Personal", "Female", &e.Female))
-        return failed();
-
-    TestInfo& t = d.Test;
-    if (!in.text("Test", "File", 255, &d.TestFile) ||
-        !in.number("Test", "FileSize", 0, std::numeric_limits<qint64>::max(), &d.TestFileSize) ||
-        !in.number("Test", "FileTime", std::numeric_limits<qint64>::min(),
-                   std::numeric_limits<qint64>::max(), &d.TestFileTimeNs) ||
-        !in.text("Test", "TestName", StationCapacity - 1, &t.TestName) ||
-        !in.text("Test", "TestCode", 10, &t.TestCode) ||
-        !in.number("Test", "QuestionCount", 1, 32767, &t.QuestionCount) ||
-        !in.number("Test", "SuggestedTime", -32768, 32767, &t.SuggestedTime) ||
-        !in.number("Test", "PassPercent", -32768, 32767, &t.PassPercent) ||
-        !in.number("Test", "AskedCount", 1, t.QuestionCount, &t.AskedCount) ||
-        !in.number("Test", "TimeLimitSeconds", 1, MaxTimeLimitSeconds, &d.TimeLimitSeconds))
-        return failed();
-    if (!plainFileName(d.TestFile))
-        return reject(QStringLiteral("[Test] File is not a file name"));
-
-    const int n = t.AskedCount;
-    QString marked;
-    if (!in.number("Progress", "CurrentQuestion", 1, n, &d.CurrentQuestion) ||
-        !in.number("Progress", "ElapsedSeconds", 0, std::numeric_limits<qint32>::max(),
-                   &d.ElapsedSeconds) ||
-        !in.raw("Progress", QStringLiteral("Marked"), &marked))
-        return failed();
-    // A late tick may count past the limit; the time is up either way.
-    d.ElapsedSeconds = std::min(d.ElapsedSeconds, d.TimeLimitSeconds);
-    if (!parseSlots(marked, &d.Marked))
-        return reject(QStringLiteral("[Progress] Marked is not a list of answers"));
-
-    d.Questions.resize(n);
-    std::vector<bool> asked(size_t(t.QuestionCount) + 1, false);
-    for (int p = 1; p <= n; ++p) {
-        QString line;
-        if (!in.raw("Questions", QString::number(p), &line))
-            return failed();
-        const QStringList parts = line.split(QLatin1Char('|'));
-        qint64 k = 0, verdict = 0;
-        std::array<bool, 8> marks{};
-        const auto bad = [&] {
-            return reject(QStringLiteral("[Questions] position %1 is not valid").arg(p));
-        };
-        if (parts.size() != 3 || !JournalReader::wholeNumber(parts[0], 1, t.QuestionCount, &k) ||
-            !JournalReader::wholeNumber(parts[1], -1, 1, &verdict) || !parseSlots(parts[2], &marks))
-            return bad();
-        // The draw asks question 1 first and no question twice; an answer
-        // has a verdict and only an answer has one.
-        if ((p == 1 && k != 1) || asked[size_t(k)] || (verdict == 0) != parts[2].isEmpty())
-            return bad();
-        asked[size_t(k)] = true;
-        d.Questions[p - 1] = {qint16(k), parts[2], qint16(verdict)};
-    }
-    if (in.has("Questions", QString::number(n + 1)))
-        return reject(QStringLiteral("[Questions] holds more positions than AskedCount"));
     *out = std::move(d);
     if (error)
         error->clear();
