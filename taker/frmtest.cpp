@@ -32,6 +32,8 @@ namespace calvex {
 namespace {
 constexpr int AnswerTop = 2280;  // top of the answer area in the question panel
 constexpr int AnswerLabelWidth = 9765;
+const QColor DarkGrey(128, 128, 128);
+const QColor LightGrey(224, 224, 224);
 
 QFrame* filledBox(QWidget* parent, const char* name, QRect geometry, const QColor& fill,
                   bool border) {
@@ -107,7 +109,13 @@ frmTest::frmTest(StationState& state, StationShell& shell, StationClock* clock,
     setObjectName(QStringLiteral("frmTest"));
     ConfigureStationDialog(this, 10455, 7545);
     buildControls();
+    connectControls();
+    load();
+}
 
+frmTest::~frmTest() = default;
+
+void frmTest::load() {
     StandardWindowSetup(this, state_.LanguageFile, true, true);
     FitButtonCaptions(this);
     // The buttons of the confirmation answer its question: a screen reader
@@ -135,29 +143,37 @@ frmTest::frmTest(StationState& state, StationShell& shell, StationClock* clock,
     saveJournal();
 }
 
-frmTest::~frmTest() = default;
-
+// In the order Tab goes through them.
 void frmTest::buildControls() {
-    const QColor title = palette().color(QPalette::Active, QPalette::Highlight);
-    const QColor titleText = palette().color(QPalette::Active, QPalette::HighlightedText);
-    const QColor background = palette().color(QPalette::Window);
-    const QColor darkGrey(128, 128, 128), lightGrey(224, 224, 224);
+    buildHeading();
+    buildQuestionPanel();
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setTimerType(Qt::PreciseTimer);
+    timer1_->setInterval(1000);
+    buildButtons();
+    buildPictureView();
+    buildEndPanel();
+}
 
+void frmTest::buildHeading() {
+    const QColor title = palette().color(QPalette::Active, QPalette::Highlight);
     filledBox(this, "Shape3", TwRect(120, 120, 10215, 315), title, false);
     lblCurrQuestion_ = MakeLabel(this, QStringLiteral("lblCurrQuestion"), TwRect(200, 150, 2535, 255),
                                  QStringLiteral("Pitanje 1"));
     lblCurrQuestion_->setFont(StationFont(9.75, true));
     SetTag(lblCurrQuestion_, 1040);
     QPalette hp = lblCurrQuestion_->palette();
-    hp.setColor(QPalette::WindowText, titleText);
+    hp.setColor(QPalette::WindowText, palette().color(QPalette::Active, QPalette::HighlightedText));
     lblCurrQuestion_->setPalette(hp);
+}
 
-    // The question panel.
+void frmTest::buildQuestionPanel() {
     picQ_ = new QWidget(this);
     picQ_->setObjectName(QStringLiteral("PicQ"));
     picQ_->setGeometry(TwRect(0, 480, 10455, 6375));
-    filledBox(picQ_, "Shape2", TwRect(120, 0, 10215, 1815), background, true);
-    filledBox(picQ_, "Shape1", TwRect(135, 15, 615, 1800), darkGrey, false);
+    filledBox(picQ_, "Shape2", TwRect(120, 0, 10215, 1815), palette().color(QPalette::Window), true);
+    filledBox(picQ_, "Shape1", TwRect(135, 15, 615, 1800), DarkGrey, false);
     icon(picQ_, "Picture1", QPoint(Px(210), Px(120)), QStyle::SP_MessageBoxQuestion);
     lblQuestion_ = new WrapLabel(picQ_);
     lblQuestion_->setObjectName(QStringLiteral("lblQuestion"));
@@ -169,9 +185,17 @@ void frmTest::buildControls() {
     lblTip_ = MakeLabel(picQ_, QStringLiteral("lblTip"), TwRect(120, 1920, 4695, 255));
     lblTip_->setFont(StationFont(8.25, true));
     SetTag(lblTip_, 1041);
-    line(picQ_, "Line1_3", 2160, darkGrey);
-    line(picQ_, "Line1_2", 2175, lightGrey);
+    line(picQ_, "Line1_3", 2160, DarkGrey);
+    line(picQ_, "Line1_2", 2175, LightGrey);
+    buildAnswerRows();
+    lblViewPicture_ = pictureLink(picQ_, QStringLiteral("lblViewPicture"), TwRect(5640, 1920, 4695, 255),
+                                  QStringLiteral("pic"), 1043);
+    lblViewPicture_->hide();
+}
 
+// The options of both kinds of question, each on its own panel, and the
+// answers' texts beside them.
+void frmTest::buildAnswerRows() {
     for (int t = 0; t < 2; ++t) {
         picType_[t] = new QWidget(picQ_);
         picType_[t]->setObjectName(QStringLiteral("picType_%1").arg(t));
@@ -181,13 +205,11 @@ void frmTest::buildControls() {
         optAnswer_[i] = new QRadioButton(picType_[0]);
         optAnswer_[i]->setObjectName(QStringLiteral("optAnswer_%1").arg(i));
         optAnswer_[i]->setGeometry(TwRect(0, 0, 240, 255));
-        connect(optAnswer_[i], &QAbstractButton::toggled, this, &frmTest::marksChanged);
     }
     for (int i = 0; i < 8; ++i) {
         chkAnswer_[i] = new QCheckBox(picType_[1]);
         chkAnswer_[i]->setObjectName(QStringLiteral("chkAnswer_%1").arg(i));
         chkAnswer_[i]->setGeometry(TwRect(0, 0, 240, 255));
-        connect(chkAnswer_[i], &QAbstractButton::toggled, this, &frmTest::marksChanged);
     }
     for (int i = 0; i < 8; ++i) {
         lblAnswer_[i] = new ClickLabel(QStringLiteral("*"), picQ_);
@@ -197,22 +219,13 @@ void frmTest::buildControls() {
         lblAnswer_[i]->setWordWrap(true);
         lblAnswer_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         lblAnswer_[i]->setGeometry(TwRect(480, AnswerTop, AnswerLabelWidth, 255));
-        connect(lblAnswer_[i], &ClickLabel::clicked, this, [this, i] { answerLabelClicked(i); });
     }
-    lblViewPicture_ = pictureLink(picQ_, QStringLiteral("lblViewPicture"), TwRect(5640, 1920, 4695, 255),
-                                  QStringLiteral("pic"), 1043);
-    lblViewPicture_->hide();
-    connect(lblViewPicture_, &ClickLabel::clicked, this, &frmTest::openPicture);
+}
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setTimerType(Qt::PreciseTimer);
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &frmTest::Timer1Tick);
-
-    // The rule and the buttons below the panels.
-    line(this, "Line1_4", 6960, darkGrey);
-    line(this, "Line1_5", 6975, lightGrey);
+// The rule and the buttons below the panels.
+void frmTest::buildButtons() {
+    line(this, "Line1_4", 6960, DarkGrey);
+    line(this, "Line1_5", 6975, LightGrey);
     cmdPrev_ = Tagged(MakeButton(this, QStringLiteral("cmdPrev"), TwRect(120, 7080, 1695, 375),
                                  QStringLiteral("< Prethodno pitanje")),
                       2006);
@@ -223,24 +236,9 @@ void frmTest::buildControls() {
     cmdQuitTest_ = Tagged(MakeButton(this, QStringLiteral("cmdQuitTest"), TwRect(8880, 7080, 1455, 375),
                                      QStringLiteral("Kraj testa")),
                           2008);
-    // One journal write for the answer stored and the new position.
-    connect(cmdNext_, &QPushButton::clicked, this, [this] {
-        holdJournal_ = true;
-        VerifyAnswer();
-        GetNextQuestion();
-        holdJournal_ = false;
-        saveJournal();
-    });
-    connect(cmdPrev_, &QPushButton::clicked, this, [this] {
-        holdJournal_ = true;
-        VerifyAnswer();
-        GetPrevQuestion();
-        holdJournal_ = false;
-        saveJournal();
-    });
-    connect(cmdQuitTest_, &QPushButton::clicked, this, &frmTest::showEndPanel);
+}
 
-    // The picture view.
+void frmTest::buildPictureView() {
     picP_ = new QWidget(this);
     picP_->setObjectName(QStringLiteral("picP"));
     picP_->setGeometry(TwRect(120, 480, 10215, 6375));
@@ -274,22 +272,19 @@ void frmTest::buildControls() {
     }
     vScroll1_->setAccessibleName(QStringLiteral("Pomeranje slike gore-dole"));
     hScroll1_->setAccessibleName(QStringLiteral("Pomeranje slike levo-desno"));
-    connect(vScroll1_, &QScrollBar::valueChanged, this,
-            [this](int v) { picture3_->move(picture3_->x(), Px(-v)); });
-    connect(hScroll1_, &QScrollBar::valueChanged, this,
-            [this](int v) { picture3_->move(Px(-v), picture3_->y()); });
-    auto* goBack = pictureLink(picP_, QStringLiteral("lblGoBack"), TwRect(0, 6150, 9975, 255),
-                               QStringLiteral("back"), 1044);
-    connect(goBack, &ClickLabel::clicked, this, &frmTest::closePicture);
+    lblGoBack_ = pictureLink(picP_, QStringLiteral("lblGoBack"), TwRect(0, 6150, 9975, 255),
+                             QStringLiteral("back"), 1044);
     // Tab goes top to bottom: the picture's controls before the buttons
     // below it, as the question's controls are.
     setTabOrder(lblViewPicture_, vScroll1_);
     setTabOrder(vScroll1_, hScroll1_);
-    setTabOrder(hScroll1_, goBack);
+    setTabOrder(hScroll1_, lblGoBack_);
     picP_->hide();
     picP_->setEnabled(false);
+}
 
-    // The confirmation panel, in front of everything when shown.
+// The confirmation panel, in front of everything when shown.
+void frmTest::buildEndPanel() {
     picEnd_ = new QWidget(this);
     picEnd_->setObjectName(QStringLiteral("picEnd"));
     picEnd_->setGeometry(TwRect(120, 480, 10215, 6975));
@@ -306,10 +301,41 @@ void frmTest::buildControls() {
     cmdNo_ = Tagged(
         MakeButton(picEnd_, QStringLiteral("cmdNo"), TwRect(4920, 4080, 1095, 375), QStringLiteral("&No")),
         2001);
-    connect(cmdYes_, &QPushButton::clicked, this, &frmTest::endTest);
-    connect(cmdNo_, &QPushButton::clicked, this, &frmTest::hideEndPanel);
     picEnd_->hide();
     picEnd_->setEnabled(false);
+}
+
+void frmTest::connectControls() {
+    for (int i = 0; i < 8; ++i) {
+        connect(optAnswer_[i], &QAbstractButton::toggled, this, &frmTest::marksChanged);
+        connect(chkAnswer_[i], &QAbstractButton::toggled, this, &frmTest::marksChanged);
+        connect(lblAnswer_[i], &ClickLabel::clicked, this, [this, i] { answerLabelClicked(i); });
+    }
+    connect(lblViewPicture_, &ClickLabel::clicked, this, &frmTest::openPicture);
+    connect(timer1_, &QTimer::timeout, this, &frmTest::Timer1Tick);
+    // One journal write for the answer stored and the new position.
+    connect(cmdNext_, &QPushButton::clicked, this, [this] {
+        holdJournal_ = true;
+        VerifyAnswer();
+        GetNextQuestion();
+        holdJournal_ = false;
+        saveJournal();
+    });
+    connect(cmdPrev_, &QPushButton::clicked, this, [this] {
+        holdJournal_ = true;
+        VerifyAnswer();
+        GetPrevQuestion();
+        holdJournal_ = false;
+        saveJournal();
+    });
+    connect(cmdQuitTest_, &QPushButton::clicked, this, &frmTest::showEndPanel);
+    connect(vScroll1_, &QScrollBar::valueChanged, this,
+            [this](int v) { picture3_->move(picture3_->x(), Px(-v)); });
+    connect(hScroll1_, &QScrollBar::valueChanged, this,
+            [this](int v) { picture3_->move(Px(-v), picture3_->y()); });
+    connect(lblGoBack_, &ClickLabel::clicked, this, &frmTest::closePicture);
+    connect(cmdYes_, &QPushButton::clicked, this, &frmTest::endTest);
+    connect(cmdNo_, &QPushButton::clicked, this, &frmTest::hideEndPanel);
 }
 
 void frmTest::RandomizeQuestionsArray() {

@@ -28,7 +28,8 @@ class frmTest : public QDialog {
     Q_OBJECT
 public:
     // clock and generator: the real ones when none are given (tests hand in
-    // fakes). Loading happens here: set-up, draw, first question, timer.
+    // fakes). Builds the window, then loads it: set-up, draw, first question,
+    // timer.
     frmTest(StationState& state, StationShell& shell, StationClock* clock = nullptr,
             DrawGenerator* generator = nullptr, QWidget* parent = nullptr);
     ~frmTest() override;
@@ -51,6 +52,16 @@ protected:
 
 private:
     void buildControls();
+    void buildHeading();
+    void buildQuestionPanel();
+    void buildAnswerRows();
+    void buildButtons();
+    void buildPictureView();
+    void buildEndPanel();
+    void connectControls();
+    // What the window does as it opens: language texts, then the question
+    // drawn (or the interrupted test's place) and the timer started.
+    void load();
     void answerLabelClicked(int slot);
     void openPicture();
     void closePicture();
@@ -87,6 +98,7 @@ private:
     WrapLabel* lblQuestion_ = nullptr;
     QLabel* lblTip_ = nullptr;
     ClickLabel* lblViewPicture_ = nullptr;
+    ClickLabel* lblGoBack_ = nullptr;
     QWidget* picType_[2] = {};
     std::array<QRadioButton*, 8> optAnswer_{};
     std::array<QCheckBox*, 8> chkAnswer_{};
