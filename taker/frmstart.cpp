@@ -45,8 +45,17 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
     : QDialog(parent), state_(state), shell_(shell) {
     setObjectName(QStringLiteral("frmStart"));
     ConfigureStationDialog(this, Width, Height);
-    QLabel* heading = AddHeadingBar(this, QStringLiteral("Izbor ispita"), 1020);
+    buildLists();
+    buildButtons();
+    // Loaded before the signals are connected: filling the list chooses no test.
+    load();
+    connectControls();
+    cmbIspit_->setFocus();
+}
 
+// The heading, and the three lists with their labels.
+void frmStart::buildLists() {
+    AddHeadingBar(this, QStringLiteral("Izbor ispita"), 1020);
     auto addLabel = [this](const QString& name, const QString& caption, int key, int left, int top,
                            int width) {
         return Tagged(MakeLabel(this, name, TwRect(left, top + 45, width, 255), caption), key);
@@ -70,14 +79,16 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
     cmbVreme_ = makeEditableList(this, QStringLiteral("cmbVreme"),
                                  {"10", "20", "30", "40", "50", "60", "90", "120", "150", "180"});
     cmbVreme_->setGeometry(TwRect(ListLeft, Rows[2], ShortListWidth, ListHeight));
-    QLabel* unitLabel = addLabel(QStringLiteral("Label1_1"), QStringLiteral("minuta"), 1024,
-                                 ListLeft + ShortListWidth + 120, Rows[2], 1500);
+    addLabel(QStringLiteral("Label1_1"), QStringLiteral("minuta"), 1024, ListLeft + ShortListWidth + 120,
+             Rows[2], 1500);
     // Each label names its list to a screen reader, the caption it shows now
     // included ("Broj pitanja (Max 20):").
     testLabel->setBuddy(cmbIspit_);
     lblPitanja_->setBuddy(cmbBrojPitanja_);
     timeLabel->setBuddy(cmbVreme_);
+}
 
+void frmStart::buildButtons() {
     cmdQuit_ = Tagged(
         MakeButton(this, QStringLiteral("cmdQuit"), TwRect(LabelLeft, ButtonTop, ButtonWidth, ButtonHeight),
                    QStringLiteral("Odustani")),
@@ -101,23 +112,26 @@ frmStart::frmStart(StationState& state, StationShell& shell, QWidget* parent)
     setTabOrder(cmbVreme_, cmdStart_);
     setTabOrder(cmdStart_, cmdQuit_);
     setTabOrder(cmdQuit_, Command1_);
+}
 
-    // Load: set-up, then the catalogue scan.
+// Set-up, then the catalogue scan.
+void frmStart::load() {
     StandardWindowSetup(this, state_.LanguageFile, true, true);
-    setAccessibleName(heading->text());  // no title bar
-    cmbVreme_->setAccessibleDescription(unitLabel->text());
+    setAccessibleName(findChild<QLabel*>(QStringLiteral("Label2"))->text());  // no title bar
+    cmbVreme_->setAccessibleDescription(findChild<QLabel*>(QStringLiteral("Label1_1"))->text());
     state_.TestCatalogue = ScanCatalogue(state_.ProgramFolder);
     for (int k = 1; k <= state_.TestCatalogue.size(); ++k)
         addCatalogueItem(CatalogueItemText(state_.TestCatalogue[k - 1]), k);
     cmbIspit_->setCurrentIndex(-1);
+}
 
+void frmStart::connectControls() {
     connect(cmbIspit_, &QComboBox::currentIndexChanged, this, &frmStart::chooseTest);
     connect(cmbBrojPitanja_, &QComboBox::editTextChanged, this, &frmStart::TestIfCanStart);
     connect(cmbVreme_, &QComboBox::editTextChanged, this, &frmStart::TestIfCanStart);
     connect(cmdStart_, &QPushButton::clicked, this, &frmStart::start);
     connect(Command1_, &QPushButton::clicked, this, &frmStart::back);
     connect(cmdQuit_, &QPushButton::clicked, this, &frmStart::quit);
-    cmbIspit_->setFocus();
 }
 
 void frmStart::showEvent(QShowEvent* event) {

@@ -28,6 +28,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildLists();
+    void buildButtons();
+    void load();
+    void connectControls();
     void chooseTest();
     void TestIfCanStart();
     void start();
