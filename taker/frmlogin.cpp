@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <utility>
 
 namespace calvex {
 
@@ -44,28 +43,35 @@ frmLogin::frmLogin(StationState& state, StationShell&, QWidget* parent)
     : QDialog(parent), state_(state) {
     setObjectName(QStringLiteral("frmLogin"));
     ConfigureStationDialog(this, Width, Height);
-    QLabel* heading = AddHeadingBar(this, QStringLiteral("Podaci o ispitaniku"), 1000);
+    buildRows();
+    buildButtons();
+    connectControls();
+    load();
+}
 
+// The heading, and a label with its box (or the two options) on each row.
+void frmLogin::buildRows() {
+    AddHeadingBar(this, QStringLiteral("Podaci o ispitaniku"), 1000);
     auto addRow = [this](int row, int index, const char* caption, int key, const char* boxName) {
         QLabel* label = Tagged(MakeLabel(this, QStringLiteral("Label1_%1").arg(index),
                                          TwRect(LabelLeft, rowTop(row) + 30, BoxLeft - LabelLeft - 60, 255),
                                          QString::fromUtf8(caption)),
                                key);
         if (!boxName)
-            return std::make_pair(static_cast<QLineEdit*>(nullptr), label);
+            return static_cast<QLineEdit*>(nullptr);
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(boxName));
         box->setGeometry(TwRect(BoxLeft, rowTop(row), BoxWidth, BoxHeight));
         // The label names its box to a screen reader.
         label->setBuddy(box);
-        return std::make_pair(box, label);
+        return box;
     };
-    txtName_ = addRow(0, 0, "Ime i prezime", 1001, "txtName").first;
-    txtAdress_ = addRow(1, 1, "Adresa", 1002, "txtAdress").first;
-    txtPhone_ = addRow(2, 3, "Telefon", 1003, "txtPhone").first;
-    txtCode_ = addRow(3, 5, "Šifra korisnika", 1004, "txtCode").first;
-    txtEmail_ = addRow(4, 2, "E-mail", 1005, "txtEmail").first;
-    QLabel* sexLabel = addRow(5, 4, "Pol", 1006, nullptr).second;
+    txtName_ = addRow(0, 0, "Ime i prezime", 1001, "txtName");
+    txtAdress_ = addRow(1, 1, "Adresa", 1002, "txtAdress");
+    txtPhone_ = addRow(2, 3, "Telefon", 1003, "txtPhone");
+    txtCode_ = addRow(3, 5, "Šifra korisnika", 1004, "txtCode");
+    txtEmail_ = addRow(4, 2, "E-mail", 1005, "txtEmail");
+    addRow(5, 4, "Pol", 1006, nullptr);
 
     const char* sexes[2] = {"M", "Ž"};
     for (int i = 0; i < 2; ++i) {
@@ -74,7 +80,9 @@ frmLogin::frmLogin(StationState& state, StationShell&, QWidget* parent)
         SetTag(optPol_[i], 1007 + i);
         optPol_[i]->setGeometry(TwRect(BoxLeft + i * 840, rowTop(5), 735, BoxHeight));
     }
+}
 
+void frmLogin::buildButtons() {
     Command1_ = Tagged(
         MakeButton(this, QStringLiteral("Command1"), TwRect(LabelLeft, ButtonTop, ButtonWidth, ButtonHeight),
                    QStringLiteral("Odustani")),
@@ -94,17 +102,22 @@ frmLogin::frmLogin(StationState& state, StationShell&, QWidget* parent)
     setTabOrder(optPol_[1], cmdOk_);
     setTabOrder(cmdOk_, Command1_);
     setTabOrder(Command1_, txtCode_);
+}
 
+void frmLogin::connectControls() {
     connect(cmdOk_, &QPushButton::clicked, this, &frmLogin::goOn);
     connect(Command1_, &QPushButton::clicked, this, &frmLogin::quit);
     for (QLineEdit* box : {txtName_, txtAdress_, txtPhone_})
         connect(box, &QLineEdit::textChanged, this, &frmLogin::TestIfCanLogOn);
+}
 
-    // Load.
+// The examinee's details as they were, and where the keyboard starts.
+void frmLogin::load() {
     StandardWindowSetup(this, state_.LanguageFile, true, true);
     // No title bar: the heading names the window, and "Pol" says what the
     // two options choose, to a screen reader (in the language's words).
-    setAccessibleName(heading->text());
+    setAccessibleName(findChild<QLabel*>(QStringLiteral("Label2"))->text());
+    const QLabel* sexLabel = findChild<QLabel*>(QStringLiteral("Label1_4"));
     for (QRadioButton* option : optPol_)
         option->setAccessibleDescription(sexLabel->text());
     const Examinee& e = state_.examinee;

@@ -25,6 +25,10 @@ public:
     void reject() override;
 
 private:
+    void buildRows();
+    void buildButtons();
+    void connectControls();
+    void load();
     void TestIfCanLogOn();
     void goOn();
     void quit();
