@@ -104,7 +104,16 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
     setFont(StationFont(8.25, true));
     resize(Px(9765), Px(7635));
     printAction_ = [this] { PrintResults(state_, parentWidget()); };
+    buildToolbar();
+    buildSheetView();
+    // Loaded before the signals are connected: filling the zoom list does
+    // not draw the sheet once more.
+    load();
+    connectControls();
+}
 
+// Print, the zoom list and Close.
+void PrintPrev::buildToolbar() {
     picToolbar_ = new QWidget(this);
     picToolbar_->setObjectName(QStringLiteral("picToolbar"));
     command3_ = Tagged(MakeButton(picToolbar_, QStringLiteral("Command3"), TwRect(120, 38, 975, 300),
@@ -120,7 +129,10 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
                                   QStringLiteral("Zatvori")),
                        2002);
     command2_->setAutoDefault(false);
+}
 
+// The grey view with the sheet, its shadow and margin guide, and the scroll bars.
+void PrintPrev::buildSheetView() {
     picture1_ = new QWidget(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
     picture1_->setFocusPolicy(Qt::StrongFocus);
@@ -152,8 +164,10 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
 
     picture2_ = new QWidget(this);
     picture2_->setObjectName(QStringLiteral("Picture2"));
+}
 
-    // Opening: zoom 50%, language texts, margins, zoom list, first entry.
+void PrintPrev::load() {
+    // Zoom 50%, language texts, margins, zoom list, the first drawing.
     zoomDivisor_ = 2;
     ApplyLanguage(this, state_.LanguageFile);
     unitsPerInch_ = 1440;
@@ -161,16 +175,17 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
     combo1_->addItems({QStringLiteral("50%"), QStringLiteral("100%"), QStringLiteral("150%"),
                        QStringLiteral("200%")});
     InstallComboKeys(combo1_);
+    // Filling the list already selected "50%"; lay out and draw for it.
+    combo1_->setCurrentIndex(0);
+    ZoomChange();
+}
 
+void PrintPrev::connectControls() {
     connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { ZoomChange(); });
     connect(vScroll1_, &QScrollBar::valueChanged, this, &PrintPrev::onVScroll);
     connect(hScroll1_, &QScrollBar::valueChanged, this, &PrintPrev::onHScroll);
     connect(command3_, &QPushButton::clicked, this, &PrintPrev::onPrint);
     connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
-
-    // Filling the list already selected "50%"; lay out and draw for it.
-    combo1_->setCurrentIndex(0);
-    ZoomChange();
 }
 
 PrintPrev::~PrintPrev() = default;

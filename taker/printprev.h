@@ -50,6 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildToolbar();
+    void buildSheetView();
+    void load();
+    void connectControls();
     void ZoomChange();
     void LayoutPreview();
     void PlaceMarginGuide();
