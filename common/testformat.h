@@ -59,6 +59,15 @@ QString QuestionSection(int questionNo);
 int CorrectOneAnswer(const QString& ca);
 std::array<bool, 9> CorrectMoreAnswers(const QString& ca);  // index 1..8
 
+// What the station stores for a question: the answers marked and the verdict.
+struct Judgement {
+    QString Answer;      // "" | "3" | "1,3,4"
+    qint16 Verdict = 0;  // 1 right, -1 wrong, 0 not answered
+};
+
+// marked[i] is slot i + 1: a ticked box, or the selected option.
+Judgement JudgeAnswer(qint16 type, const std::array<bool, 8>& marked, const QString& ca);
+
 // ---- Pictures --------------------------------------------------------------
 
 // Folder of testFile followed by the value without its first character;

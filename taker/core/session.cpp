@@ -126,33 +126,6 @@ QuestionDisplay DescribeQuestion(const StationState& state) {
 
 // ---- Judging ---------------------------------------------------------------
 
-Judgement JudgeAnswer(qint16 type, const std::array<bool, 8>& marked, const QString& ca) {
-    Judgement j;
-    if (type != 0) {
-        const std::array<bool, 9> correct = CorrectMoreAnswers(ca);
-        QStringList numbers;
-        bool allMatch = true;
-        for (int i = 1; i <= 8; ++i) {
-            if (marked[i - 1])
-                numbers.append(QString::number(i));
-            if (marked[i - 1] != correct[i])
-                allMatch = false;
-        }
-        j.Answer = numbers.join(QLatin1Char(','));
-        if (!numbers.isEmpty())
-            j.Verdict = allMatch ? 1 : -1;
-        return j;
-    }
-    const auto selected = std::find(marked.begin(), marked.end(), true);
-    if (selected == marked.end())
-        return j;
-    const int answer = static_cast<int>(selected - marked.begin()) + 1;
-    j.Answer = QString::number(answer);
-    const int correct = CorrectOneAnswer(ca);
-    j.Verdict = (correct >= 1 && correct <= 8 && correct == answer) ? 1 : -1;
-    return j;
-}
-
 void VerifyAnswer(StationState& state, qint16 type, const std::array<bool, 8>& marked) {
     const int pos = state.CurrentQuestion;
     if (pos < 1 || pos > state.QuestionsArray.size())

@@ -1,5 +1,6 @@
 #pragma once
 #include "state.h"
+#include "testformat.h"
 
 #include <QSize>
 #include <QString>
@@ -60,13 +61,8 @@ QuestionDisplay DescribeQuestion(const StationState& state);
 
 // ---- Judging ---------------------------------------------------------------
 
-struct Judgement {
-    QString Answer;      // "" | "3" | "1,3,4"
-    qint16 Verdict = 0;  // 1 right, -1 wrong, 0 not answered
-};
-
-// marked[i] is slot i + 1: a ticked box, or the selected option.
-Judgement JudgeAnswer(qint16 type, const std::array<bool, 8>& marked, const QString& ca);
+// JudgeAnswer and Judgement are in testformat.h: the class results check
+// recorded answers by the same rule.
 
 // Judges what the window shows against "CA" of the question at
 // CurrentQuestion (read from the file now) and stores it in its record.
