@@ -1,11 +1,13 @@
 // Results tables and result logs from a shared folder: nothing crashes, and
 // every row read writes back to a row that reads the same.
 #include "classresults.h"
+#include "itemanalysis.h"
 #include "resulttable.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,11 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     ResultRecord log;
-    if (ReadResultLog(bytes, QStringLiteral("Ana 010224 230405.log"), &log))
-        check(log.QuestionNumber >= 1 && log.Date.isValid(), "a log without questions or date");
-    const QVector<TestItems> items = ComputeItems(rows);
-    for (const TestItems& t : items)
-        check(t.ThirdSize * 3 <= t.Examinees, "thirds larger than the class");
-    (void)ComputeTotals(rows);
+    QString why;
+    if (ReadResultLog(bytes, QStringLiteral("Ana 010224 230405 (2).log"), &log, &why))
+        check(log.QuestionNumber >= 1 && log.Date.isValid() && ResultFiguresFault(log, false).isEmpty(),
+              "a log without questions or date, or with figures that do not hold together");
+    else
+        check(!why.isEmpty(), "a log refused without a reason");
+    for (const TestAnalysis& t : AnalyseTests(rows)) {
+        check(t.ThirdSize * 3 <= t.WithQuestions && t.WithQuestions <= t.Examinees, "thirds larger than the class");
+        check(!t.Alpha || (*t.Alpha <= 1 + 1e-9 && t.SEM && *t.SEM >= 0), "alpha above 1 or no SEM");
+        for (const ItemFigures& i : t.Items) {
+            check(i.Facility >= 0 && i.Facility <= 100, "facility outside 0 to 100");
+            check(!i.Discrimination || std::abs(*i.Discrimination) <= 1 + 1e-9, "a correlation beyond 1");
+        }
+    }
     return 0;
 }

@@ -1,71 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "resulttable.h"
 
 #include <QStringList>
 #include <QVector>
 
-#include <optional>
-
 namespace calvex {
 
 // A result log's figures as a record. fileName (without its folder) gives the
-// time of day, which the log itself does not hold: "<name> mmddyy hhmmss.log".
-// False when the bytes are not the log of a finished test.
-bool ReadResultLog(const QByteArray& bytes, const QString& fileName, ResultRecord* record);
+// time of day, which the log itself does not hold: "<name> mmddyy hhmmss.log",
+// or "<name> mmddyy hhmmss (2).log" when a station found the first name taken.
+// False when the bytes are not the log of a finished test; whyNot then says
+// why in a few words ("cut short: no Result", "Result=2 is neither 0 nor 1").
+bool ReadResultLog(const QByteArray& bytes, const QString& fileName, ResultRecord* record,
+                   QString* whyNot = nullptr);
+
+// Why a finished test's figures cannot be the station's (a count or a
+// percent out of range, a percent that does not follow from the counts), or
+// "" when they hold together. checkResult: whether Result must follow from
+// CorrectP and PassingScore (only when the pass mark is known).
+QString ResultFiguresFault(const ResultRecord& record, bool checkResult);
 
 // Every finished test found among some files and folders.
 struct ClassResults {
     QVector<ResultRecord> Tests;  // newest first
     int FromLogsOnly = 0;         // tests known from their log alone: no questions, no time used
-    QStringList Problems;         // one line each: paths that could not be read
-    QStringList Notes;            // one line each: rows left out of a table that was read
+    QStringList Problems;         // one line each: paths that could not be read, or named and not ours
+    QStringList Notes;            // one line each: files and rows not counted, rows and logs that disagree
+    QStringList InProgress;       // one line each: rows a station is still writing (no fault)
+    int PassedOver = 0;           // files in folders that are neither .log nor .csv
 };
 
 // Reads the result logs (*.log) and results tables (*.csv) among paths,
-// searching folders recursively; in a folder, files that are neither are
-// passed over. A log and a row of the same finished test (the row names its
-// log), and copies of either, count once; the row is kept, as it holds more.
+// searching folders recursively (a file reached twice is read once).
+//
+// A row and a log are the same finished test when the log lies beside the
+// row's table under the name the row gives and says the same (name, user
+// code, test, date, counts); a log moved elsewhere still meets its row when
+// nothing else has taken it and it says the same. So logs of one name in two
+// folders are two tests, and the " (2)" logs of examinees with one name who
+// finished in the same second each meet their own row. A row that is a copy
+// of one already counted (a copied table) counts once. A row whose log is
+// not there, and a log that disagrees with its row, are noted; the row is
+// counted, as it holds more.
 ClassResults CollectResults(const QStringList& paths);
 
-// Scores are CorrectP, the percentage the station judges a pass by, so tests
-// of one name with different numbers of questions compare.
-struct TestTotals {
-    QString TestName;
-    QString TestCode;
-    int Count = 0;
-    int Passed = 0;
-    double Mean = 0;
-    double Median = 0;
-    QVector<int> Scores;
-};
-
-// One entry per test (name and code), ordered by name and code.
-QVector<TestTotals> ComputeTotals(const QVector<ResultRecord>& tests);
-
-// How one question of a test fared. The examinees of a test are ranked by
-// score; the top and bottom thirds are N / 3 examinees each (rounded down),
-// ties at the cut going to the earlier test. A third's right rate counts
-// only the examinees of that third who were asked the question.
-struct ItemFigures {
-    int QuestionNo = 0;
-    int Drawn = 0;
-    int Answered = 0;
-    int Right = 0;
-    std::optional<double> Discrimination;  // none when a third is empty or never drew it
-};
-
-struct TestItems {
-    QString TestName;
-    QString TestCode;
-    int Examinees = 0;      // finished tests with their questions
-    int WithoutItems = 0;   // finished tests known from a log alone
-    int ThirdSize = 0;
-    QVector<ItemFigures> Items;  // by question number
-};
-
-QVector<TestItems> ComputeItems(const QVector<ResultRecord>& tests);
+// The order of the class table: date and time, newest first; then name.
+bool NewerFirst(const ResultRecord& a, const ResultRecord& b);
 
 // "Name (CODE)", or the name alone without a code.
 QString TestLabel(const QString& testName, const QString& testCode);
+
+// "Ana, 2024-05-10 10:00:05": a finished test as a note names it.
+QString TestTaken(const ResultRecord& record);
 
 }  // namespace calvex

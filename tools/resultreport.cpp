@@ -1,58 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "resultreport.h"
 
+#include "testfiles.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace calvex {
 
 namespace {
 
+// What the text and the page show of a question and of an answer.
+constexpr int QuestionStart = 80;
+constexpr int AnswerStart = 60;
+
+const QString& dash() {
+    static const QString d(QChar(0x2013));
+    return d;
+}
+
 QString oneDecimal(double v) {
     return QString::number(v, 'f', 1);
 }
 
-QString discrimination(const std::optional<double>& d) {
-    if (!d)
-        return QStringLiteral("n/a");
-    const QString text = QString::number(*d, 'f', 2);
-    return *d > 0 && text != QLatin1String("0.00") ? QLatin1Char('+') + text : text;
+// Two decimals, without the sign of a value that rounds to nought.
+QString twoDecimals(double v) {
+    const QString text = QString::number(v, 'f', 2);
+    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
+}
+
+QString shown(const std::optional<double>& v, QString (*format)(double)) {
+    return v ? format(*v) : dash();
+}
+
+QString csvShown(const std::optional<double>& v, QString (*format)(double)) {
+    return v ? format(*v) : QString();
+}
+
+// A correlation or an index, with its sign.
+QString signedFigure(const std::optional<double>& v) {
+    if (!v)
+        return dash();
+    const QString text = twoDecimals(*v);
+    return *v > 0 && text != QLatin1String("0.00") ? QLatin1Char('+') + text : text;
 }
 
 QString timeText(const ResultRecord& r) {
     return r.Time.isValid() ? r.Time.toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
+QString dateText(const ResultRecord& r) {
+    return r.Date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 QString minutesUsed(const ResultRecord& r) {
     return r.SecondsUsed >= 0 ? QString::number(r.SecondsUsed / 60) : QString();
 }
 
-QString verdict(const ResultRecord& r) {
-    return r.Passed ? QStringLiteral("passed") : QStringLiteral("failed");
-}
-
-QString summary(const ClassResults& results) {
-    QString s = QStringLiteral("Finished tests: %1").arg(results.Tests.size());
+QString summary(const ClassResults& results, const ReportWords& words) {
+    QString s = words.fill(Word::FinishedTests, {QString::number(results.Tests.size())});
     if (results.FromLogsOnly > 0)
-        s += QStringLiteral(" (%1 known from their result log only)").arg(results.FromLogsOnly);
+        s += QLatin1Char(' ') + words.fill(Word::FromLogsOnly, {QString::number(results.FromLogsOnly)});
     return s;
 }
 
-bool anyItems(const QVector<TestItems>& items) {
-    return std::any_of(items.begin(), items.end(), [](const TestItems& t) { return t.Examinees > 0; });
+bool anyItems(const QVector<TestAnalysis>& tests) {
+    return std::any_of(tests.begin(), tests.end(), [](const TestAnalysis& t) { return t.WithQuestions > 0; });
 }
 
-const char* const NeedsTables =
-    "Item figures need results tables (results.csv): only result logs were found.";
+QString label(const TestAnalysis& t) {
+    return TestLabel(t.TestName, t.TestCode);
+}
 
-QString itemsHeading(const TestItems& t) {
-    QString s = TestLabel(t.TestName, t.TestCode) +
-                QStringLiteral(": %1 finished test(s) with their questions").arg(t.Examinees);
-    if (t.ThirdSize > 0)
-        s += QStringLiteral(", top and bottom third %1 each").arg(t.ThirdSize);
-    else
-        s += QStringLiteral(", too few for thirds");
-    if (t.WithoutItems > 0)
-        s += QStringLiteral("; %1 more known from a result log only, not counted").arg(t.WithoutItems);
-    return s;
+// Why a test has no alpha, or its alpha and SEM.
+QString reliabilityLine(const TestAnalysis& t, const ReportWords& words) {
+    if (t.Alpha)
+        return words.fill(Word::Reliability, {twoDecimals(*t.Alpha), oneDecimal(*t.SEM)});
+    if (t.WithQuestions == 0)
+        return words(Word::NoQuestions);
+    if (!t.SameQuestions) {
+        if (t.File && !t.File->Path.isEmpty())
+            return words.fill(Word::BankOf, {QString::number(t.File->QuestionCount)});
+        return words.fill(Word::BankDifferent, {QString::number(t.DifferentQuestions)});
+    }
+    return words(Word::NotComputed);
+}
+
+// How many were counted in the question figures, and the thirds.
+QString questionsLine(const TestAnalysis& t, const ReportWords& words) {
+    QStringList parts{words.fill(Word::WithQuestions, {QString::number(t.WithQuestions)})};
+    if (t.Examinees > t.WithQuestions)
+        parts.append(words.fill(Word::WithoutQuestions, {QString::number(t.Examinees - t.WithQuestions)}));
+    parts.append(t.ThirdSize > 0 ? words.fill(Word::Thirds, {QString::number(t.ThirdSize)}) : words(Word::NoThirds));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString noteText(const FileNote& note, const ReportWords& words) {
+    static const Word kinds[] = {Word::NoteNoFile, Word::NoteSeveralFiles, Word::NoteNoSuchQuestion,
+                                 Word::NoteDisagrees, Word::NoteSavedLater};
+    return words.fill(kinds[note.What], note.Args);
+}
+
+// Notes on the test file and on the questions: each a line.
+QStringList testNotes(const TestAnalysis& t, const ReportWords& words) {
+    QStringList lines;
+    if (t.File && !t.File->Path.isEmpty())
+        lines.append(words.fill(Word::TestFile, {t.File->Path}));
+    if (t.File) {
+        for (const FileNote& note : t.File->Notes)
+            lines.append(noteText(note, words));
+    }
+    if (!t.FewAsked.isEmpty()) {
+        QStringList asked;
+        for (int q : t.FewAsked)
+            asked.append(QStringLiteral("Q%1").arg(q));
+        lines.append(words.fill(Word::FewAsked, {QString::number(FewestForFlags), asked.join(QStringLiteral(", "))}));
+    }
+    return lines;
+}
+
+QString questionName(const ItemFigures& item) {
+    return QStringLiteral("Q%1").arg(item.QuestionNo);
+}
+
+QString questionStart(const ItemFigures& item) {
+    return item.Text ? TextStart(item.Text->Text, QuestionStart) : QString();
+}
+
+// The answers worth a line: offered, chosen, or known to be correct.
+QVector<int> shownAnswers(const ItemFigures& item) {
+    QVector<int> list;
+    for (int a = 0; a < 8; ++a) {
+        const AnswerFigures& f = item.Answers[a];
+        if (f.Chosen > 0 || f.Offered.value_or(false) || f.Correct.value_or(false))
+            list.append(a);
+    }
+    return list;
+}
+
+QStringList itemNotes(const ItemFigures& item, const ReportWords& words) {
+    QStringList lines;
+    if (item.KeyChanged)
+        lines.append(words(Word::KeyChanged));
+    if (item.OutOfRange > 0)
+        lines.append(words.fill(Word::OutOfRange, {QString::number(item.OutOfRange)}));
+    return lines;
 }
 
 // ---- text -----------------------------------------------------------------
@@ -84,21 +176,106 @@ QString aligned(const QStringList& header, const QVector<QStringList>& rows, con
     return out;
 }
 
+QString finishedText(const ClassResults& results, const ReportWords& w) {
+    QVector<QStringList> rows;
+    for (const ResultRecord& r : results.Tests)
+        rows.append({dateText(r), timeText(r), r.Name, r.UserCode, TestLabel(r.TestName, r.TestCode),
+                     QStringLiteral("%1/%2").arg(r.Correct).arg(r.QuestionNumber),
+                     QString::number(r.CorrectP) + QLatin1Char('%'),
+                     r.Passed ? w(Word::PassedWord) : w(Word::FailedWord), minutesUsed(r)});
+    return aligned({w(Word::Date), w(Word::Time), w(Word::Name), w(Word::UserCode), w(Word::Test),
+                    w(Word::CorrectCount), w(Word::Score), w(Word::Result), w(Word::Minutes)},
+                   rows, QStringLiteral("lllllrrlr"));
+}
+
+QString totalsText(const QVector<TestAnalysis>& tests, const ReportWords& w) {
+    QVector<QStringList> rows;
+    QString reasons;
+    for (const TestAnalysis& t : tests) {
+        rows.append({label(t), QString::number(t.Examinees), QString::number(t.Passed), oneDecimal(t.Mean),
+                     oneDecimal(t.Median), shown(t.SD, oneDecimal), oneDecimal(t.Min), oneDecimal(t.Max),
+                     shown(t.Alpha, twoDecimals), shown(t.SEM, oneDecimal)});
+        if (!t.Alpha)
+            reasons += label(t) + QStringLiteral(": ") + reliabilityLine(t, w) + QLatin1Char('\n');
+    }
+    return aligned({w(Word::Test), w(Word::Examinees), w(Word::Passed), w(Word::MeanPercent), w(Word::MedianPercent),
+                    w(Word::Sd), w(Word::LowestPercent), w(Word::HighestPercent), w(Word::Alpha), w(Word::Sem)},
+                   rows, QStringLiteral("lrrrrrrrrr")) +
+           reasons;
+}
+
+QString itemTableText(const TestAnalysis& t, const ReportWords& w) {
+    QVector<QStringList> rows;
+    for (const ItemFigures& i : t.Items)
+        rows.append({questionName(i), QString::number(i.Drawn), QString::number(i.Answered), QString::number(i.Right),
+                     oneDecimal(i.Facility), signedFigure(i.Discrimination), signedFigure(i.UpperLower),
+                     FlagWords(i.Flags, w)});
+    return aligned({w(Word::Question), w(Word::Drawn), w(Word::Answered), w(Word::Right), w(Word::FacilityPercent),
+                    w(Word::Discrimination), w(Word::UpperLower), w(Word::Flags)},
+                   rows, QStringLiteral("lrrrrrrl"));
+}
+
+// A question's answer choices: number (* correct), how many chose it, their
+// mean score, the answer's text.
+QString answersText(const ItemFigures& item, const ReportWords& w) {
+    QString out = questionName(item);
+    if (const QString start = questionStart(item); !start.isEmpty())
+        out += QStringLiteral("  ") + start;
+    out += QLatin1Char('\n');
+    QVector<QStringList> rows;
+    for (int a : shownAnswers(item)) {
+        const AnswerFigures& f = item.Answers[a];
+        rows.append({QString::number(a + 1) + (f.Correct.value_or(false) ? QStringLiteral(" *") : QString()),
+                     QString::number(f.Chosen), shown(f.MeanScore, oneDecimal),
+                     item.Text ? TextStart(item.Text->Answers[a], AnswerStart) : QString()});
+    }
+    const QString table = rows.isEmpty() ? QString()
+                                         : aligned({w(Word::Answer), w(Word::Chose), w(Word::MeanScorePercent),
+                                                    QString()},
+                                                   rows, QStringLiteral("lrrl"));
+    for (const QString& line : table.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out += QStringLiteral("  ") + line + QLatin1Char('\n');
+    for (const QString& note : itemNotes(item, w))
+        out += QStringLiteral("  ") + note + QLatin1Char('\n');
+    return out;
+}
+
+QString itemsText(const TestAnalysis& t, const ReportWords& w) {
+    QString out = QLatin1Char('\n') + label(t) + QLatin1Char('\n') + questionsLine(t, w) + QLatin1Char('\n') +
+                  reliabilityLine(t, w) + QLatin1Char('\n');
+    for (const QString& note : testNotes(t, w))
+        out += note + QLatin1Char('\n');
+    const QVector<const ItemFigures*> flagged = FlaggedItems(t);
+    if (flagged.isEmpty())
+        out += w(Word::NoneFlagged) + QLatin1Char('\n');
+    else
+        out += w(Word::FlaggedHeading) + QStringLiteral(":\n");
+    for (const ItemFigures* i : flagged) {
+        const QString start = questionStart(*i);
+        out += QStringLiteral("  ") + questionName(*i) + QStringLiteral("  ") + FlagWords(i->Flags, w) +
+               (start.isEmpty() ? QString() : QStringLiteral("  ") + start) + QLatin1Char('\n');
+    }
+    out += QLatin1Char('\n') + itemTableText(t, w);
+    for (const ItemFigures& i : t.Items)
+        out += QLatin1Char('\n') + answersText(i, w);
+    return out;
+}
+
 // ---- HTML ------------------------------------------------------------------
 
 QString esc(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-QString histogramSvg(const QVector<int>& scores) {
+QString histogramSvg(const QVector<int>& scores, const ReportWords& words) {
     const QVector<int> bands = ScoreHistogram(scores);
     const int highest = std::max(1, *std::max_element(bands.begin(), bands.end()));
     constexpr int BarWidth = 36, Gap = 6, Plot = 120, Left = 10, Top = 20;
     const int width = Left * 2 + 10 * (BarWidth + Gap);
-    QString svg = QStringLiteral("<svg class=\"histogram\" width=\"%1\" "
-                                 "height=\"%2\" role=\"img\"><title>Scores</title>")
+    QString svg = QStringLiteral("<svg class=\"histogram\" width=\"%1\" height=\"%2\" role=\"img\"><title>%3</title>")
                       .arg(width)
-                      .arg(Top + Plot + 20);
+                      .arg(Top + Plot + 20)
+                      .arg(esc(words(Word::Scores)));
     svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#888\"/>")
                .arg(Left)
                .arg(Top + Plot)
@@ -129,7 +306,7 @@ QString histogramSvg(const QVector<int>& scores) {
 }
 
 // A bar for a share from 0 to 1, or one from -1 to 1 around a middle line.
-QString barSvg(double value, bool signedScale) {
+QString barSvg(double value, bool signedScale, const QString& fill = QStringLiteral("#3f72af")) {
     constexpr int Width = 100, Height = 12;
     QString svg = QStringLiteral("<svg width=\"%1\" height=\"%2\">"
                                  "<rect width=\"%1\" height=\"%2\" fill=\"#eee\"/>")
@@ -145,9 +322,10 @@ QString barSvg(double value, bool signedScale) {
                    .arg(value < 0 ? QStringLiteral("#c0392b") : QStringLiteral("#27ae60"));
         svg += QStringLiteral("<line x1=\"%1\" y1=\"0\" x2=\"%1\" y2=\"%2\" stroke=\"#555\"/>").arg(middle).arg(Height);
     } else {
-        svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"#3f72af\"/>")
+        svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>")
                    .arg(int(value * Width + 0.5))
-                   .arg(Height);
+                   .arg(Height)
+                   .arg(fill);
     }
     return svg + QStringLiteral("</svg>");
 }
@@ -162,8 +340,22 @@ QString number(const QString& text) {
 QString number(int v) {
     return number(QString::number(v));
 }
-QString tableRow(const QStringList& cells) {
-    return QStringLiteral("<tr>") + cells.join(QString()) + QStringLiteral("</tr>\n");
+QString raw(const QString& html) {
+    return QStringLiteral("<td>") + html + QStringLiteral("</td>");
+}
+QString tableRow(const QStringList& cells, const QString& rowClass = QString()) {
+    const QString open = rowClass.isEmpty() ? QStringLiteral("<tr>")
+                                            : QStringLiteral("<tr class=\"") + rowClass + QStringLiteral("\">");
+    return open + cells.join(QString()) + QStringLiteral("</tr>\n");
+}
+QString headerRow(const QStringList& names) {
+    QString row = QStringLiteral("<tr>");
+    for (const QString& name : names)
+        row += QStringLiteral("<th>") + esc(name) + QStringLiteral("</th>");
+    return row + QStringLiteral("</tr>\n");
+}
+QString paragraph(const QString& text) {
+    return QStringLiteral("<p>") + esc(text) + QStringLiteral("</p>\n");
 }
 
 const char* const Style =
@@ -171,8 +363,166 @@ const char* const Style =
     "table{border-collapse:collapse;margin:0.5em 0 1.5em}"
     "th,td{border:1px solid #ccc;padding:3px 8px;text-align:left}"
     "th{background:#f0f0f0}td.n{text-align:right}"
-    ".passed{color:#1e7b34}.failed{color:#b03a2e}"
+    ".passed{color:#1e7b34}.failed{color:#b03a2e}.flags{color:#b03a2e;font-weight:bold}"
+    "tr.correct td{font-weight:bold}.mark{color:#1e7b34}"
+    "section{border-top:2px solid #3f72af;margin-top:2em}.question{margin:1em 0 2em}"
     "svg text{font-size:11px;fill:#333}svg .axis{fill:#777}";
+
+QString totalsHtml(const QVector<TestAnalysis>& tests, const ReportWords& w) {
+    QString out = QStringLiteral("<h2>") + esc(w(Word::TestsHeading)) + QStringLiteral("</h2>\n<table>") +
+                  headerRow({w(Word::Test), w(Word::Examinees), w(Word::Passed), w(Word::MeanPercent),
+                             w(Word::MedianPercent), w(Word::Sd), w(Word::LowestPercent), w(Word::HighestPercent),
+                             w(Word::Alpha), w(Word::Sem)});
+    for (const TestAnalysis& t : tests)
+        out += tableRow({td(label(t)), number(t.Examinees), number(t.Passed), number(oneDecimal(t.Mean)),
+                         number(oneDecimal(t.Median)), number(shown(t.SD, oneDecimal)), number(oneDecimal(t.Min)),
+                         number(oneDecimal(t.Max)), number(shown(t.Alpha, twoDecimals)),
+                         number(shown(t.SEM, oneDecimal))});
+    return out + QStringLiteral("</table>\n");
+}
+
+QString finishedHtml(const ClassResults& results, const ReportWords& w) {
+    QString out = QStringLiteral("<h2>") + esc(w(Word::FinishedHeading)) + QStringLiteral("</h2>\n<table>") +
+                  headerRow({w(Word::Date), w(Word::Time), w(Word::Name), w(Word::UserCode), w(Word::Test),
+                             w(Word::CorrectCount), w(Word::Score), w(Word::Result), w(Word::Minutes)});
+    for (const ResultRecord& r : results.Tests) {
+        const QString verdict = r.Passed ? QStringLiteral("passed") : QStringLiteral("failed");
+        out += tableRow({td(dateText(r)), td(timeText(r)), td(r.Name), td(r.UserCode),
+                         td(TestLabel(r.TestName, r.TestCode)),
+                         number(QStringLiteral("%1/%2").arg(r.Correct).arg(r.QuestionNumber)),
+                         number(QString::number(r.CorrectP) + QLatin1Char('%')),
+                         QStringLiteral("<td class=\"") + verdict + QStringLiteral("\">") +
+                             esc(r.Passed ? w(Word::PassedWord) : w(Word::FailedWord)) + QStringLiteral("</td>"),
+                         number(minutesUsed(r))});
+    }
+    return out + QStringLiteral("</table>\n");
+}
+
+QString answersHtml(const ItemFigures& item, const ReportWords& w) {
+    QString out = QStringLiteral("<table class=\"answers\">") +
+                  headerRow({w(Word::Answer), QString(), w(Word::Chose), QString(), w(Word::MeanScorePercent)});
+    for (int a : shownAnswers(item)) {
+        const AnswerFigures& f = item.Answers[a];
+        const bool correct = f.Correct.value_or(false);
+        QString name = QString::number(a + 1);
+        if (correct)
+            name += QStringLiteral(" <span class=\"mark\" title=\"") + esc(w(Word::Correct)) +
+                    QStringLiteral("\">&#10003; ") + esc(w(Word::Correct)) + QStringLiteral("</span>");
+        const double share = double(f.Chosen) / item.Drawn;
+        out += tableRow({raw(name), td(item.Text ? TextStart(item.Text->Answers[a], AnswerStart) : QString()),
+                         number(f.Chosen),
+                         raw(barSvg(share, false, correct ? QStringLiteral("#27ae60") : QStringLiteral("#3f72af"))),
+                         number(shown(f.MeanScore, oneDecimal))},
+                        correct ? QStringLiteral("correct") : QString());
+    }
+    return out + QStringLiteral("</table>\n");
+}
+
+QString questionHtml(const ItemFigures& i, const ReportWords& w) {
+    QString out = QStringLiteral("<div class=\"question\" id=\"q%1\"><h4>").arg(i.QuestionNo) + esc(questionName(i));
+    if (const QString start = questionStart(i); !start.isEmpty())
+        out += QStringLiteral(": ") + esc(start);
+    out += QStringLiteral("</h4>\n<table>") +
+           headerRow({w(Word::Drawn), w(Word::Answered), w(Word::Right), w(Word::FacilityPercent), QString(),
+                      w(Word::Discrimination), QString(), w(Word::UpperLower), w(Word::Flags)}) +
+           tableRow({number(i.Drawn), number(i.Answered), number(i.Right), number(oneDecimal(i.Facility)),
+                     raw(barSvg(i.Facility / 100, false)), number(signedFigure(i.Discrimination)),
+                     raw(i.Discrimination ? barSvg(*i.Discrimination, true) : QString()),
+                     number(signedFigure(i.UpperLower)),
+                     QStringLiteral("<td class=\"flags\">") + esc(FlagWords(i.Flags, w)) + QStringLiteral("</td>")}) +
+           QStringLiteral("</table>\n") + answersHtml(i, w);
+    for (const QString& note : itemNotes(i, w))
+        out += paragraph(note);
+    return out + QStringLiteral("</div>\n");
+}
+
+QString itemsHtml(const TestAnalysis& t, const ReportWords& w) {
+    QString out = paragraph(questionsLine(t, w));
+    for (const QString& note : testNotes(t, w))
+        out += paragraph(note);
+    out += QStringLiteral("<h3>") + esc(w(Word::FlaggedHeading)) + QStringLiteral("</h3>\n");
+    const QVector<const ItemFigures*> flagged = FlaggedItems(t);
+    if (flagged.isEmpty())
+        out += paragraph(w(Word::NoneFlagged));
+    else
+        out += QStringLiteral("<ul>\n");
+    for (const ItemFigures* i : flagged) {
+        const QString start = questionStart(*i);
+        out += QStringLiteral("<li>") + esc(questionName(*i)) + QStringLiteral(" <span class=\"flags\">") + esc(FlagWords(i->Flags, w)) +
+               QStringLiteral("</span>") + (start.isEmpty() ? QString() : QStringLiteral(" ") + esc(start)) +
+               QStringLiteral("</li>\n");
+    }
+    if (!flagged.isEmpty())
+        out += QStringLiteral("</ul>\n");
+    out += QStringLiteral("<h3>") + esc(w(Word::QuestionsHeading)) + QStringLiteral("</h3>\n") +
+           paragraph(w(Word::Legend));
+    for (const ItemFigures& i : t.Items)
+        out += questionHtml(i, w);
+    return out;
+}
+
+QString testHtml(const TestAnalysis& t, bool items, const ReportWords& w) {
+    QString out = QStringLiteral("<section>\n<h2>") + esc(label(t)) + QStringLiteral("</h2>\n") +
+                  paragraph(reliabilityLine(t, w)) + QStringLiteral("<h3>") + esc(w(Word::Scores)) +
+                  QStringLiteral("</h3>\n") + paragraph(w(Word::HistogramNote)) + histogramSvg(t.Scores, w) +
+                  QLatin1Char('\n');
+    if (items && t.WithQuestions > 0)
+        out += itemsHtml(t, w);
+    return out + QStringLiteral("</section>\n");
+}
+
+// ---- CSV -------------------------------------------------------------------
+
+QString csvRow(const QStringList& fields) {
+    return fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+QString finishedCsv(const ClassResults& results) {
+    QString out = csvRow({QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Name"),
+                          QStringLiteral("UserCode"), QStringLiteral("TestName"), QStringLiteral("TestCode"),
+                          QStringLiteral("QuestionNumber"), QStringLiteral("Correct"), QStringLiteral("CorrectP"),
+                          QStringLiteral("PassingScore"), QStringLiteral("Result"), QStringLiteral("MinutesUsed"),
+                          QStringLiteral("LogFile")});
+    for (const ResultRecord& r : results.Tests)
+        out += csvRow({dateText(r), timeText(r), CsvField(r.Name), CsvField(r.UserCode), CsvField(r.TestName),
+                       CsvField(r.TestCode), QString::number(r.QuestionNumber), QString::number(r.Correct),
+                       QString::number(r.CorrectP), QString::number(r.PassingScore), QString::number(r.Passed ? 1 : 0),
+                       minutesUsed(r), CsvField(r.LogFile)});
+    return out;
+}
+
+QString totalsCsv(const QVector<TestAnalysis>& tests) {
+    QString out = csvRow({QStringLiteral("Test"), QStringLiteral("Examinees"), QStringLiteral("Passed"),
+                          QStringLiteral("Mean"), QStringLiteral("Median"), QStringLiteral("SD"), QStringLiteral("Min"),
+                          QStringLiteral("Max"), QStringLiteral("Alpha"), QStringLiteral("SEM")});
+    for (const TestAnalysis& t : tests)
+        out += csvRow({CsvField(label(t)), QString::number(t.Examinees), QString::number(t.Passed),
+                       oneDecimal(t.Mean), oneDecimal(t.Median), csvShown(t.SD, oneDecimal), oneDecimal(t.Min),
+                       oneDecimal(t.Max), csvShown(t.Alpha, twoDecimals), csvShown(t.SEM, oneDecimal)});
+    return out;
+}
+
+QString itemsCsv(const QVector<TestAnalysis>& tests, const ReportWords& w) {
+    QStringList header{QStringLiteral("Test"),           QStringLiteral("Question"),       QStringLiteral("Drawn"),
+                       QStringLiteral("Answered"),       QStringLiteral("Right"),          QStringLiteral("Facility"),
+                       QStringLiteral("Discrimination"), QStringLiteral("UpperLower"),     QStringLiteral("Flags")};
+    for (int a = 1; a <= 8; ++a)
+        header.append(QStringLiteral("A%1").arg(a));
+    QString out = csvRow(header);
+    for (const TestAnalysis& t : tests) {
+        for (const ItemFigures& i : t.Items) {
+            QStringList row{CsvField(label(t)),          QString::number(i.QuestionNo),
+                            QString::number(i.Drawn),    QString::number(i.Answered),
+                            QString::number(i.Right),    oneDecimal(i.Facility),
+                            csvShown(i.Discrimination, twoDecimals), csvShown(i.UpperLower, twoDecimals),
+                            CsvField(FlagWords(i.Flags, w))};
+            for (const AnswerFigures& a : i.Answers)
+                row.append(a.Offered.value_or(true) || a.Chosen > 0 ? QString::number(a.Chosen) : QString());
+            out += csvRow(row);
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -183,141 +533,52 @@ QVector<int> ScoreHistogram(const QVector<int>& scores) {
     return bands;
 }
 
-QString ClassReportText(const ClassResults& results, bool items) {
-    QString out = summary(results) + QStringLiteral("\n\n");
-    QVector<QStringList> rows;
-    for (const ResultRecord& r : results.Tests)
-        rows.append({r.Date.toString(QStringLiteral("yyyy-MM-dd")), timeText(r), r.Name, r.UserCode,
-                     TestLabel(r.TestName, r.TestCode),
-                     QStringLiteral("%1/%2").arg(r.Correct).arg(r.QuestionNumber),
-                     QString::number(r.CorrectP) + QLatin1Char('%'), verdict(r), minutesUsed(r)});
-    out += aligned({QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Name"),
-                    QStringLiteral("User code"), QStringLiteral("Test"), QStringLiteral("Correct"),
-                    QStringLiteral("Score"), QStringLiteral("Result"), QStringLiteral("Minutes")},
-                   rows, QStringLiteral("lllllrrlr"));
+QString FlagWords(unsigned flags, const ReportWords& words) {
+    static const Word names[] = {Word::TooHard, Word::TooEasy, Word::Weak, Word::CheckKey, Word::UnusedAnswer,
+                                 Word::Misleading};
+    static_assert(std::size(names) == std::size(AllItemFlags));
+    QStringList list;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (flags & AllItemFlags[i])
+            list.append(words(names[i]));
+    }
+    return list.join(QStringLiteral(", "));
+}
 
-    rows.clear();
-    for (const TestTotals& t : ComputeTotals(results.Tests))
-        rows.append({TestLabel(t.TestName, t.TestCode), QString::number(t.Count), QString::number(t.Passed),
-                     oneDecimal(t.Mean), oneDecimal(t.Median)});
-    out += QLatin1Char('\n') +
-           aligned({QStringLiteral("Test"), QStringLiteral("Tests"), QStringLiteral("Passed"),
-                    QStringLiteral("Mean %"), QStringLiteral("Median %")},
-                   rows, QStringLiteral("lrrrr"));
-
-    if (!items)
+QString ClassReportText(const ClassReport& report) {
+    const ReportWords w;
+    QString out = summary(*report.Results, w) + QStringLiteral("\n\n") + finishedText(*report.Results, w) +
+                  QLatin1Char('\n') + totalsText(report.Tests, w);
+    if (!report.Items)
         return out;
-    const QVector<TestItems> all = ComputeItems(results.Tests);
-    if (!anyItems(all))
-        return out + QLatin1Char('\n') + QLatin1String(NeedsTables) + QLatin1Char('\n');
-    for (const TestItems& t : all) {
-        out += QLatin1Char('\n') + itemsHeading(t) + QLatin1Char('\n');
-        if (t.Items.isEmpty())
-            continue;
-        rows.clear();
-        for (const ItemFigures& i : t.Items)
-            rows.append({QStringLiteral("Q%1").arg(i.QuestionNo), QString::number(i.Drawn),
-                         QString::number(i.Answered), QString::number(i.Right), discrimination(i.Discrimination)});
-        out += aligned({QStringLiteral("Question"), QStringLiteral("Drawn"), QStringLiteral("Answered"),
-                        QStringLiteral("Right"), QStringLiteral("Discrimination")},
-                       rows, QStringLiteral("lrrrr"));
+    if (!anyItems(report.Tests))
+        return out + QLatin1Char('\n') + w(Word::NeedsTables) + QLatin1Char('\n');
+    out += QLatin1Char('\n') + w(Word::Legend) + QLatin1Char('\n');
+    for (const TestAnalysis& t : report.Tests) {
+        if (t.WithQuestions > 0)
+            out += itemsText(t, w);
     }
     return out;
 }
 
-QString ClassReportCsv(const ClassResults& results, bool items) {
-    const auto row = [](const QStringList& fields) { return fields.join(QLatin1Char(',')) + QStringLiteral("\r\n"); };
-    QString out = row({QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Name"),
-                       QStringLiteral("UserCode"), QStringLiteral("TestName"), QStringLiteral("TestCode"),
-                       QStringLiteral("QuestionNumber"), QStringLiteral("Correct"), QStringLiteral("CorrectP"),
-                       QStringLiteral("PassingScore"), QStringLiteral("Result"), QStringLiteral("MinutesUsed"),
-                       QStringLiteral("LogFile")});
-    for (const ResultRecord& r : results.Tests)
-        out += row({r.Date.toString(QStringLiteral("yyyy-MM-dd")), timeText(r), CsvField(r.Name),
-                    CsvField(r.UserCode), CsvField(r.TestName), CsvField(r.TestCode),
-                    QString::number(r.QuestionNumber), QString::number(r.Correct), QString::number(r.CorrectP),
-                    QString::number(r.PassingScore), QString::number(r.Passed ? 1 : 0), minutesUsed(r),
-                    CsvField(r.LogFile)});
-
-    out += QStringLiteral("\r\n") + row({QStringLiteral("TestName"), QStringLiteral("TestCode"),
-                                         QStringLiteral("Tests"), QStringLiteral("Passed"),
-                                         QStringLiteral("Mean"), QStringLiteral("Median")});
-    for (const TestTotals& t : ComputeTotals(results.Tests))
-        out += row({CsvField(t.TestName), CsvField(t.TestCode), QString::number(t.Count),
-                    QString::number(t.Passed), oneDecimal(t.Mean), oneDecimal(t.Median)});
-
-    if (items) {
-        out += QStringLiteral("\r\n") + row({QStringLiteral("TestName"), QStringLiteral("TestCode"),
-                                             QStringLiteral("Question"), QStringLiteral("Drawn"),
-                                             QStringLiteral("Answered"), QStringLiteral("Right"),
-                                             QStringLiteral("Discrimination")});
-        for (const TestItems& t : ComputeItems(results.Tests)) {
-            for (const ItemFigures& i : t.Items)
-                out += row({CsvField(t.TestName), CsvField(t.TestCode), QString::number(i.QuestionNo),
-                            QString::number(i.Drawn), QString::number(i.Answered), QString::number(i.Right),
-                            i.Discrimination ? QString::number(*i.Discrimination, 'f', 2) : QString()});
-        }
-    }
+QString ClassReportCsv(const ClassReport& report) {
+    QString out = finishedCsv(*report.Results) + QStringLiteral("\r\n") + totalsCsv(report.Tests);
+    if (report.Items)
+        out += QStringLiteral("\r\n") + itemsCsv(report.Tests, ReportWords());
     return out;
 }
 
-QString ClassReportHtml(const ClassResults& results, bool items) {
-    QString out = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                                 "<title>Class results</title><style>") +
-                  QLatin1String(Style) + QStringLiteral("</style></head><body>\n<h1>Class results</h1>\n<p>") +
-                  esc(summary(results)) + QStringLiteral("</p>\n");
-
-    const QVector<TestTotals> totals = ComputeTotals(results.Tests);
-    out += QStringLiteral("<h2>Tests</h2>\n<table><tr><th>Test</th><th>Tests</th><th>Passed</th>"
-                          "<th>Mean %</th><th>Median %</th></tr>\n");
-    for (const TestTotals& t : totals)
-        out += tableRow({td(TestLabel(t.TestName, t.TestCode)), number(t.Count), number(t.Passed),
-                         number(oneDecimal(t.Mean)), number(oneDecimal(t.Median))});
-    out += QStringLiteral("</table>\n");
-    out += QStringLiteral("<p>Examinees per band of ten points of the score; the last band holds 90 to "
-                          "100.</p>\n");
-    for (const TestTotals& t : totals)
-        out += QStringLiteral("<h3>Scores: ") + esc(TestLabel(t.TestName, t.TestCode)) +
-               QStringLiteral("</h3>\n") + histogramSvg(t.Scores) + QLatin1Char('\n');
-
-    out += QStringLiteral("<h2>Finished tests</h2>\n<table><tr><th>Date</th><th>Time</th><th>Name</th>"
-                          "<th>User code</th><th>Test</th><th>Correct</th><th>Score</th><th>Result</th>"
-                          "<th>Minutes</th></tr>\n");
-    for (const ResultRecord& r : results.Tests)
-        out += tableRow({td(r.Date.toString(QStringLiteral("yyyy-MM-dd"))), td(timeText(r)), td(r.Name),
-                         td(r.UserCode), td(TestLabel(r.TestName, r.TestCode)),
-                         number(QStringLiteral("%1/%2").arg(r.Correct).arg(r.QuestionNumber)),
-                         number(QString::number(r.CorrectP) + QLatin1Char('%')),
-                         QStringLiteral("<td class=\"") + verdict(r) + QStringLiteral("\">") + verdict(r) +
-                             QStringLiteral("</td>"),
-                         number(minutesUsed(r))});
-    out += QStringLiteral("</table>\n");
-
-    if (items) {
-        out += QStringLiteral("<h2>Items</h2>\n");
-        const QVector<TestItems> all = ComputeItems(results.Tests);
-        if (!anyItems(all))
-            return out + QStringLiteral("<p>") + esc(QLatin1String(NeedsTables)) + QStringLiteral("</p>\n</body></html>\n");
-        for (const TestItems& t : all) {
-            out += QStringLiteral("<h3>") + esc(itemsHeading(t)) + QStringLiteral("</h3>\n");
-            if (t.Items.isEmpty())
-                continue;
-            out += QStringLiteral("<table><tr><th>Question</th><th>Drawn</th><th>Answered</th><th>Right</th>"
-                                  "<th>Right of drawn</th><th>Discrimination</th><th></th></tr>\n");
-            for (const ItemFigures& i : t.Items) {
-                const double share = i.Drawn > 0 ? double(i.Right) / i.Drawn : 0;
-                out += tableRow({td(QStringLiteral("Q%1").arg(i.QuestionNo)), number(i.Drawn),
-                                 number(i.Answered), number(i.Right),
-                                 QStringLiteral("<td>") + barSvg(share, false) + QStringLiteral("</td>"),
-                                 number(discrimination(i.Discrimination)),
-                                 QStringLiteral("<td>") +
-                                     (i.Discrimination ? barSvg(*i.Discrimination, true) : QString()) +
-                                     QStringLiteral("</td>")});
-            }
-            out += QStringLiteral("</table>\n");
-        }
-    }
-    return out + QStringLiteral("</body></html>\n");
+QString ClassReportHtml(const ClassReport& report, const ReportWords& w) {
+    QString out = QStringLiteral("<!DOCTYPE html>\n<html lang=\"") + esc(w(Word::LanguageTag)) +
+                  QStringLiteral("\"><head><meta charset=\"utf-8\"><title>") + esc(w(Word::PageTitle)) +
+                  QStringLiteral("</title><style>") + QLatin1String(Style) + QStringLiteral("</style></head><body>\n<h1>") +
+                  esc(w(Word::PageTitle)) + QStringLiteral("</h1>\n") + paragraph(summary(*report.Results, w)) +
+                  totalsHtml(report.Tests, w);
+    if (report.Items && !anyItems(report.Tests))
+        out += paragraph(w(Word::NeedsTables));
+    for (const TestAnalysis& t : report.Tests)
+        out += testHtml(t, report.Items, w);
+    return out + finishedHtml(*report.Results, w) + QStringLiteral("</body></html>\n");
 }
 
 }  // namespace calvex

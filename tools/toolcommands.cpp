@@ -1,6 +1,5 @@
 #include "toolcommands.h"
 
-#include "classresults.h"
 #include "filestat.h"
 #include "imginfo.h"
 #include "ini.h"
@@ -9,7 +8,7 @@
 #include "outputpath.h"
 #include "paths.h"
 #include "questionbank.h"
-#include "resultreport.h"
+#include "resultscommand.h"
 #include "savefile.h"
 #include "secretinput.h"
 #include "testcheck.h"
@@ -279,47 +278,18 @@ int runHashPassword(const ToolArguments& a, ToolIo& io) {
 // ---- results ------------------------------------------------------------------
 
 int runResults(const ToolArguments& a, ToolIo& io) {
-    const QStringList& paths = a.Positional;
-    const bool csv = a.Flags.contains(QStringLiteral("--csv"));
-    const bool items = a.Flags.contains(QStringLiteral("--items"));
-    const QString html = a.Values.value(QStringLiteral("--html"));
-    if (a.Values.contains(QStringLiteral("--html")) && html.isEmpty())
+    ResultsRequest request;
+    request.Paths = a.Positional;
+    request.Csv = a.Flags.contains(QStringLiteral("--csv"));
+    request.Items = a.Flags.contains(QStringLiteral("--items"));
+    request.Html = a.Values.value(QStringLiteral("--html"));
+    request.Tests = a.Values.value(QStringLiteral("--tests"));
+    if (a.Values.contains(QStringLiteral("--html")) && request.Html.isEmpty())
         return fail(io.Err, QStringLiteral("--html needs a FILE"));
-    if (paths.isEmpty())
-        return fail(io.Err, QStringLiteral("results needs at least one PATH"));
-    if (csv && !html.isEmpty())
-        return fail(io.Err, QStringLiteral("--csv and --html cannot be used together"));
-    if (!html.isEmpty()) {
-        if (const QString refused = OutputRefusal(html, paths, a.Flags.contains(QStringLiteral("--force")));
-            !refused.isEmpty())
-            return fail(io.Err, refused);
-    }
-
-    const ClassResults results = CollectResults(paths);
-    int status = 0;
-    for (const QString& problem : results.Problems)
-        status = fail(io.Err, problem);
-    // A row a station is writing right now is no fault of the table.
-    for (const QString& note : results.Notes)
-        io.Err << "calvextool: " << note << '\n';
-    if (results.Tests.isEmpty())
-        return fail(io.Err, QStringLiteral("no finished tests found"));
-    if (items && results.FromLogsOnly == results.Tests.size()) {
-        io.Err << "calvextool: --items needs results tables (results.csv): only result logs were found\n";
-        io.Err.flush();
-    }
-
-    if (!html.isEmpty()) {
-        QString error;
-        if (!WriteFileAtomically(html, ClassReportHtml(results, items).toUtf8(), &error))
-            return fail(io.Err, error);
-        io.Out << html << ": " << results.Tests.size() << " finished test(s)\n";
-    } else if (csv) {
-        io.Out << ClassReportCsv(results, items);
-    } else {
-        io.Out << ClassReportText(results, items);
-    }
-    return status;
+    if (a.Values.contains(QStringLiteral("--tests")) && request.Tests.isEmpty())
+        return fail(io.Err, QStringLiteral("--tests needs a FOLDER"));
+    request.Force = a.Flags.contains(QStringLiteral("--force"));
+    return RunResults(request, io.Out, io.Err);
 }
 
 // ---- check --------------------------------------------------------------------
@@ -597,24 +567,42 @@ QList<ToolCommand> makeCommands() {
                .arg(MaxPasswordIterations)
                .arg(DefaultPasswordIterations)}},
          runHashPassword},
-        {QStringLiteral("results"), QStringLiteral("PATH... [--csv | --html FILE [--force]] [--items]"),
+        {QStringLiteral("results"), QStringLiteral("PATH... [--csv | --html FILE [--force]] [--items] [--tests FOLDER]"),
          QStringLiteral("print the class's results from result logs and results tables"),
          QStringLiteral("Reads result logs and results tables from files and folders (folders\n"
-                        "searched through) and prints the class table, newest first, with totals\n"
-                        "per test. A log and the row that names it count once; a test known only\n"
-                        "from its log has no questions or time used.\n"
+                        "searched through) and prints the class table, newest first, and per test\n"
+                        "the examinees, passes, mean, median, SD, lowest and highest score (percent\n"
+                        "right), and Cronbach's alpha with the standard error of measurement when\n"
+                        "every examinee was asked the same questions.\n"
                         "\n"
-                        "With --items, per question how often it was drawn, answered and answered\n"
-                        "right, and its discrimination: the right rate among the top third of the\n"
-                        "test's examinees by score minus that of the bottom third, counting in\n"
-                        "each third only those who were asked the question. Item figures need\n"
-                        "results tables; logs do not hold the questions."),
+                        "A row and the log beside its table that it names, and that says the same,\n"
+                        "count once; logs of one name in two folders are two tests. A row whose\n"
+                        "log is missing or disagrees, and every file not counted, get one line on\n"
+                        "standard error saying why.\n"
+                        "\n"
+                        "With --items, per question: facility (percent right of those asked),\n"
+                        "discrimination (the correlation of the question with the rest of the\n"
+                        "test), the upper-lower index, how many chose each answer and their mean\n"
+                        "score, and the flags too hard, too easy, weak, check the key, unused\n"
+                        "answer and misleading (not below 5 examinees asked). Item figures need\n"
+                        "results tables; logs do not hold the questions. The page is in the\n"
+                        "language of the lng.ini beside the results (keys 5000 to 5099), else\n"
+                        "English.\n"
+                        "\n"
+                        "A folder that cannot be read says \"permission denied\": a teacher just\n"
+                        "added to group calvex must log in again.\n"
+                        "\n"
+                        "Exit status: 0 every file counted, 1 a file or row not counted or a row\n"
+                        "and its log disagree, 2 bad input or nothing to count."),
          {{QStringLiteral("--csv"), QString(), QStringLiteral("print the same tables as CSV")},
           {QStringLiteral("--html"), QStringLiteral("FILE"),
            QStringLiteral("write them to FILE as a page that stands alone")},
           {QStringLiteral("--force"), QString(), ForceHelp},
           {QStringLiteral("--items"), QString(),
-           QStringLiteral("add the figures of each question")}},
+           QStringLiteral("add the figures of each question")},
+          {QStringLiteral("--tests"), QStringLiteral("FOLDER"),
+           QStringLiteral("the test files that give the questions' texts (else the tests folder "
+                          "beside the results, or the station's)")}},
          runResults},
         {QStringLiteral("check"), QStringLiteral("FILE|FOLDER..."),
          QStringLiteral("check tests as the station and the editor will read them"),

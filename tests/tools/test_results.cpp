@@ -1,12 +1,9 @@
 // calvextool results: the class table, the totals and the item figures of a
 // small lab folder whose figures are worked out by hand below.
 #include "classresults.h"
-#include "resultlog.h"
+#include "itemanalysis.h"
+#include "resultfixtures.h"
 #include "resultreport.h"
-#include "resultrow.h"
-#include "results.h"
-#include "resulttable.h"
-#include "state.h"
 #include "testfolder.h"
 #include "toolrun.h"
 
@@ -15,61 +12,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
+
 using namespace calvex;
+using namespace resultfixtures;
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-// A finished test as the station records it: the row it appends, and the
-// log (made by the station's own routines) whose name the row carries.
-ResultRecord taken(const char* name, QDate date, QTime time, const char* test, const char* code,
-                   int pass, const QVector<ResultItem>& items) {
-    int correct = 0, wrong = 0;
-    for (const ResultItem& i : items) {
-        correct += i.Verdict > 0;
-        wrong += i.Verdict < 0;
-    }
-    const Figures f = ComputeFigures(int(items.size()), correct, wrong, pass);
-    ResultRecord r;
-    r.Date = date;
-    r.Time = time;
-    r.LogFile = ResultFileStem(u(name), date, time) + ".log";
-    r.Name = u(name);
-    r.UserCode = "U-" + u(name).left(1);
-    r.Female = false;
-    r.TestName = u(test);
-    r.TestCode = u(code);
-    SetResultFigures(&r, f);
-    r.MinutesAllowed = "15";
-    r.SecondsUsed = 300 + 61 * int(items.size());
-    r.HasItems = true;
-    r.Items = items;
-    return r;
-}
-
-QByteArray logOf(const ResultRecord& r) {
-    Examinee e;
-    e.Name = r.Name;
-    e.UserCode = r.UserCode;
-    TestInfo t;
-    t.TestName = r.TestName;
-    t.TestCode = r.TestCode;
-    t.PassPercent = qint16(r.PassingScore);
-    return LogFileBytes(BuildLogText(e, t, ComputeFigures(r.QuestionNumber, r.Correct, r.Answered - r.Correct, r.PassingScore),
-                                     r.Date));
-}
-
-QByteArray tableOf(const QVector<ResultRecord>& rows) {
-    QByteArray bytes = ResultTableHeader();
-    for (const ResultRecord& r : rows)
-        bytes += FormatResultRow(r);
-    return bytes;
-}
-
-constexpr int R = 1, W = -1, N = 0;
 
 // Istorija, pass mark 50, four questions asked of six from the file:
 //   Ana    Q1+ Q2+ Q3+ Q5+   4/4 100%
@@ -111,9 +59,6 @@ struct Lab {
         for (const ResultRecord* r : {&dejan, &ema, &filip, &hana, &ivan})
             dir.write("lab/pc2/" + r->LogFile, logOf(*r));
         dir.write("lab/pc2/results.csv", tableOf({dejan, ema, filip, hana, ivan}));
-        dir.write("lab/notes.txt", "not ours");
-        dir.write("lab/other.csv", "a,b\r\n1,2\r\n");
-        dir.write("lab/old.log", "[Personal]\r\nName=x\r\n");
 
         goran.HasItems = false;  // what a log can tell
         goran.Items.clear();
@@ -173,35 +118,59 @@ TEST(Results, EachFinishedTestOnceNewestFirst) {
 TEST(Results, TotalsAndItemFiguresWorkedByHand) {
     Lab lab;
     const ClassResults results = CollectResults({lab.path()});
-    const QVector<TestTotals> totals = ComputeTotals(results.Tests);
-    ASSERT_EQ(totals.size(), 2);
-    // Hemija: 80 and 40 against a pass mark of 60.
-    EXPECT_EQ(totals[0].TestName, "Hemija");
-    EXPECT_EQ(totals[0].Count, 2);
-    EXPECT_EQ(totals[0].Passed, 1);
-    EXPECT_DOUBLE_EQ(totals[0].Mean, 60.0);
-    EXPECT_DOUBLE_EQ(totals[0].Median, 60.0);
-    // Istorija: 100 75 50 50 25 25 and Goran's 75; 50 passes.
-    EXPECT_EQ(totals[1].TestName, "Istorija");
-    EXPECT_EQ(totals[1].Count, 7);
-    EXPECT_EQ(totals[1].Passed, 5);
-    EXPECT_DOUBLE_EQ(totals[1].Mean, 400.0 / 7);
-    EXPECT_DOUBLE_EQ(totals[1].Median, 50.0);
+    const QVector<TestAnalysis> tests = AnalyseTests(results.Tests);
+    ASSERT_EQ(tests.size(), 2);
+    // Hemija: 80 and 40 against a pass mark of 60, both asked Q1 to Q5:
+    //   Hana  + + + + -   (4)      p: 1, 1, 1/2, 1/2, 0 -> sum of p q 1/2
+    //   Ivan  + + - . .   (2)      totals 4 and 2: variance 1
+    // alpha = 5/4 (1 - 1/2) = 5/8; SD sqrt(20^2 + 20^2) = sqrt(800);
+    // SEM = sqrt(800 * 3/8) = sqrt(300).
+    const TestAnalysis& hem = tests[0];
+    EXPECT_EQ(hem.TestName, "Hemija");
+    EXPECT_EQ(hem.Examinees, 2);
+    EXPECT_EQ(hem.Passed, 1);
+    EXPECT_DOUBLE_EQ(hem.Mean, 60.0);
+    EXPECT_DOUBLE_EQ(hem.Median, 60.0);
+    EXPECT_DOUBLE_EQ(hem.Min, 40.0);
+    EXPECT_DOUBLE_EQ(hem.Max, 80.0);
+    EXPECT_TRUE(hem.SameQuestions);
+    ASSERT_TRUE(hem.SD && hem.Alpha && hem.SEM);
+    EXPECT_NEAR(*hem.SD, std::sqrt(800.0), 1e-12);
+    EXPECT_NEAR(*hem.Alpha, 5.0 / 8, 1e-12);
+    EXPECT_NEAR(*hem.SEM, std::sqrt(300.0), 1e-12);
+    // Two examinees make no thirds.
+    EXPECT_EQ(hem.ThirdSize, 0);
+    for (const ItemFigures& f : hem.Items)
+        EXPECT_FALSE(f.UpperLower.has_value());
     // An even group's median lies between its two middle scores.
-    ResultRecord fifty, seventyFive;
-    fifty.CorrectP = 50;
-    seventyFive.CorrectP = 75;
-    EXPECT_DOUBLE_EQ(ComputeTotals({fifty, seventyFive}).at(0).Median, 62.5);
+    const ResultRecord half = taken("A", QDate(2024, 5, 8), QTime(8, 0, 0), "T", "", 50, {{1, "1", R}, {2, "1", W}});
+    const ResultRecord most = taken("B", QDate(2024, 5, 8), QTime(8, 1, 0), "T", "", 50,
+                                    {{1, "1", R}, {2, "1", R}, {3, "1", R}, {4, "1", W}});
+    EXPECT_DOUBLE_EQ(AnalyseTests({half, most}).at(0).Median, 62.5);
 
-    const QVector<TestItems> items = ComputeItems(results.Tests);
-    ASSERT_EQ(items.size(), 2);
-    const TestItems& ist = items[1];
-    EXPECT_EQ(ist.Examinees, 6);
-    EXPECT_EQ(ist.WithoutItems, 1);
+    // Istorija: 100 75 50 50 25 25 and Goran's 75; 50 passes. In quarters
+    // 4 3 2 2 1 1 3: mean 16/7, squares about it 44 - 256/7 = 52/7, so the
+    // variance is 625 * 52/7 / 6 = 16250/21.
+    const TestAnalysis& ist = tests[1];
+    EXPECT_EQ(ist.TestName, "Istorija");
+    EXPECT_EQ(ist.Examinees, 7);
+    EXPECT_EQ(ist.Passed, 5);
+    EXPECT_DOUBLE_EQ(ist.Mean, 400.0 / 7);
+    EXPECT_DOUBLE_EQ(ist.Median, 50.0);
+    EXPECT_DOUBLE_EQ(ist.Min, 25.0);
+    EXPECT_DOUBLE_EQ(ist.Max, 100.0);
+    ASSERT_TRUE(ist.SD);
+    EXPECT_NEAR(*ist.SD, std::sqrt(16250.0 / 21), 1e-12);
+    // Drawn from a bank: no reliability.
+    EXPECT_EQ(ist.WithQuestions, 6);
+    EXPECT_FALSE(ist.SameQuestions);
+    EXPECT_EQ(ist.DifferentQuestions, 6);
+    EXPECT_FALSE(ist.Alpha.has_value());
+    EXPECT_FALSE(ist.SEM.has_value());
     EXPECT_EQ(ist.ThirdSize, 2);  // top: Ana, Bora; bottom: Ema, Filip
     const struct {
         int question, drawn, answered, right;
-        std::optional<double> discrimination;
+        std::optional<double> upperLower;
     } expected[] = {
         {1, 6, 6, 3, 1.0},    // top 2 of 2, bottom 0 of 2
         {2, 5, 5, 4, 0.5},    // top 2 of 2, bottom 1 of 2 (Filip)
@@ -213,19 +182,34 @@ TEST(Results, TotalsAndItemFiguresWorkedByHand) {
     ASSERT_EQ(ist.Items.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].question);
-        EXPECT_EQ(ist.Items[i].QuestionNo, expected[i].question);
-        EXPECT_EQ(ist.Items[i].Drawn, expected[i].drawn);
-        EXPECT_EQ(ist.Items[i].Answered, expected[i].answered);
-        EXPECT_EQ(ist.Items[i].Right, expected[i].right);
-        ASSERT_EQ(ist.Items[i].Discrimination.has_value(), expected[i].discrimination.has_value());
-        if (expected[i].discrimination) {
-            EXPECT_DOUBLE_EQ(*ist.Items[i].Discrimination, *expected[i].discrimination);
+        const ItemFigures& f = ist.Items[i];
+        EXPECT_EQ(f.QuestionNo, expected[i].question);
+        EXPECT_EQ(f.Drawn, expected[i].drawn);
+        EXPECT_EQ(f.Answered, expected[i].answered);
+        EXPECT_EQ(f.Right, expected[i].right);
+        EXPECT_DOUBLE_EQ(f.Facility, 100.0 * expected[i].right / expected[i].drawn);
+        ASSERT_EQ(f.UpperLower.has_value(), expected[i].upperLower.has_value());
+        if (expected[i].upperLower) {
+            EXPECT_DOUBLE_EQ(*f.UpperLower, *expected[i].upperLower);
         }
     }
-    // Two examinees make no thirds.
-    EXPECT_EQ(items[0].ThirdSize, 0);
-    for (const ItemFigures& f : items[0].Items)
-        EXPECT_FALSE(f.Discrimination.has_value());
+    // Item-rest correlations worked out in fractions (each examinee's rest
+    // is the percent right of their three other questions): r squared 1/5,
+    // 1/26, 1/4, 3/5 (negative), 3/28; Q6 was asked of one examinee only.
+    const std::optional<double> r[] = {std::sqrt(1.0 / 5), std::sqrt(1.0 / 26), 0.5, -std::sqrt(3.0 / 5),
+                                       std::sqrt(3.0 / 28), std::nullopt};
+    for (size_t i = 0; i < std::size(r); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_EQ(ist.Items[i].Discrimination.has_value(), r[i].has_value());
+        if (r[i]) {
+            EXPECT_NEAR(*ist.Items[i].Discrimination, *r[i], 1e-12);
+        }
+    }
+    // Q3, Q4 and Q6 were asked of fewer than five: no flags for them; Q2's
+    // 1/sqrt(26) is under 0.2.
+    EXPECT_EQ(ist.FewAsked, (QVector<int>{3, 4, 6}));
+    EXPECT_EQ(FlaggedItems(ist).size(), 1);
+    EXPECT_EQ(ist.Items[1].Flags, Weak);
 }
 
 TEST(Results, ClassTableAsPrinted) {
@@ -246,27 +230,94 @@ Date        Time      Name   User code  Test              Correct  Score  Result
 2024-05-10  10:00:05  Ana    U-A        Istorija (IST-1)      4/4   100%  passed        9
 2024-05-09  12:00:00  Goran  U-G        Istorija (IST-1)      3/4    75%  passed
 
-Test              Tests  Passed  Mean %  Median %
-Hemija (HEM)          2       1    60.0      60.0
-Istorija (IST-1)      7       5    57.1      50.0
+Test              Examinees  Passed  Mean %  Median %    SD  Lowest %  Highest %  Alpha   SEM
+Hemija (HEM)              2       1    60.0      60.0  28.3      40.0       80.0   0.63  17.3
+Istorija (IST-1)          7       5    57.1      50.0  27.8      25.0      100.0      –     –
+Istorija (IST-1): Questions drawn from a bank (6 different questions asked); reliability not computed.
 
-Hemija (HEM): 2 finished test(s) with their questions, too few for thirds
-Question  Drawn  Answered  Right  Discrimination
-Q1            2         2      2             n/a
-Q2            2         2      2             n/a
-Q3            2         2      1             n/a
-Q4            2         1      1             n/a
-Q5            2         1      0             n/a
+Facility: percent right of those asked. Discrimination: the correlation of a question with the rest of the test (corrected item-total). Upper-lower: the right rate of the top third by score minus that of the bottom third.
 
-Istorija (IST-1): 6 finished test(s) with their questions, top and bottom third 2 each; 1 more known from a result log only, not counted
-Question  Drawn  Answered  Right  Discrimination
-Q1            6         6      3           +1.00
-Q2            5         5      4           +0.50
-Q3            3         2      2           +1.00
-Q4            4         3      1           -0.50
-Q5            5         5      3           +1.00
-Q6            1         0      0             n/a
+Hemija (HEM)
+2 finished test(s) with their questions. Too few examinees for thirds.
+Reliability (Cronbach's alpha, KR-20): 0.63; standard error of measurement: 17.3 points.
+Fewer than 5 examinees were asked Q1, Q2, Q3, Q4, Q5: figures shown, no flags.
+No question is flagged.
+
+Question  Drawn  Answered  Right  Facility %  Discrimination  Upper-lower  Flags
+Q1            2         2      2       100.0               –            –
+Q2            2         2      2       100.0               –            –
+Q3            2         2      1        50.0           +1.00            –
+Q4            2         1      1        50.0           +1.00            –
+Q5            2         1      0         0.0               –            –
+
+Q1
+  Answer  Chose  Mean score %
+  1 *         2          60.0
+
+Q2
+  Answer  Chose  Mean score %
+  1 *         2          60.0
+
+Q3
+  Answer  Chose  Mean score %
+  1 *         1          80.0
+  2           1          40.0
+
+Q4
+  Answer  Chose  Mean score %
+  1 *         1          80.0
+
+Q5
+  Answer  Chose  Mean score %
+  2           1          80.0
+
+Istorija (IST-1)
+6 finished test(s) with their questions. 1 more known from a result log only, not counted in the question figures. Top and bottom third: 2 examinees each.
+Questions drawn from a bank (6 different questions asked); reliability not computed.
+Fewer than 5 examinees were asked Q3, Q4, Q6: figures shown, no flags.
+Flagged questions:
+  Q2  weak
+
+Question  Drawn  Answered  Right  Facility %  Discrimination  Upper-lower  Flags
+Q1            6         6      3        50.0           +0.45        +1.00
+Q2            5         5      4        80.0           +0.20        +0.50  weak
+Q3            3         2      2        66.7           +0.50        +1.00
+Q4            4         3      1        25.0           -0.77        -0.50
+Q5            5         5      3        60.0           +0.33        +1.00
+Q6            1         0      0         0.0               –            –
+
+Q1
+  Answer  Chose  Mean score %
+  1           1          25.0
+  2 *         3          75.0
+  3           1          50.0
+  4           1          25.0
+
+Q2
+  Answer  Chose  Mean score %
+  1 *         4          62.5
+  2           1          25.0
+
+Q3
+  Answer  Chose  Mean score %
+  1 *         2          75.0
+  3 *         2          75.0
+
+Q4
+  Answer  Chose  Mean score %
+  1 *         1          25.0
+  2           1          50.0
+  3           1          75.0
+
+Q5
+  Answer  Chose  Mean score %
+  1           1          50.0
+  2           1          25.0
+  4 *         3          75.0
+
+Q6
 )"));
+    // Q2's correlation is 1/sqrt(26) = 0.196: shown rounded, flagged as it is.
 
     // Without --items the item tables stay out.
     const ToolRun plain = tool({"results", lab.path()});
@@ -287,18 +338,25 @@ TEST(Results, CsvHoldsTheSameTables) {
                         "PassingScore,Result,MinutesUsed,LogFile");
     EXPECT_EQ(tests[1], "2024-05-11,09:30:00,Hana,U-H,Hemija,HEM,5,4,80,60,1,10,Hana 051124 093000.log");
     EXPECT_EQ(tests[9], "2024-05-09,12:00:00,Goran,U-G,Istorija,IST-1,4,3,75,50,1,,Goran 050924 120000.log");
-    EXPECT_EQ(tables[1], "TestName,TestCode,Tests,Passed,Mean,Median\r\n"
-                         "Hemija,HEM,2,1,60.0,60.0\r\n"
-                         "Istorija,IST-1,7,5,57.1,50.0");
+    EXPECT_EQ(tables[1], "Test,Examinees,Passed,Mean,Median,SD,Min,Max,Alpha,SEM\r\n"
+                         "Hemija (HEM),2,1,60.0,60.0,28.3,40.0,80.0,0.63,17.3\r\n"
+                         "Istorija (IST-1),7,5,57.1,50.0,27.8,25.0,100.0,,");
     const QStringList items = tables[2].split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(items.size(), 12);
-    EXPECT_EQ(items[1], "Hemija,HEM,1,2,2,2,");
-    EXPECT_EQ(items[9], "Istorija,IST-1,4,4,3,1,-0.50");  // a number, not a protected text
+    EXPECT_EQ(items[0], "Test,Question,Drawn,Answered,Right,Facility,Discrimination,UpperLower,Flags,"
+                        "A1,A2,A3,A4,A5,A6,A7,A8");
+    // Without the test file every answer slot has its count.
+    EXPECT_EQ(items[1], "Hemija (HEM),1,2,2,2,100.0,,,,2,0,0,0,0,0,0,0");
+    // Negative figures are numbers, not protected texts.
+    EXPECT_EQ(items[9], "Istorija (IST-1),4,4,3,1,25.0,-0.77,-0.50,,1,1,1,0,0,0,0,0");
+    EXPECT_EQ(items[7], "Istorija (IST-1),2,5,5,4,80.0,0.20,0.50,weak,4,1,0,0,0,0,0,0");
 
     // A name a spreadsheet would run as a formula stays text.
     TestFolder one;
-    one.write("class/results.csv", tableOf({taken("=1+2", QDate(2024, 5, 8), QTime(8, 0, 0), "Istorija",
-                                                  "IST-1", 50, {{1, "1", R}})}));
+    const ResultRecord formulaName = taken("=1+2", QDate(2024, 5, 8), QTime(8, 0, 0), "Istorija", "IST-1", 50,
+                                           {{1, "1", R}});
+    one.write("class/results.csv", tableOf({formulaName}));
+    one.write("class/" + formulaName.LogFile, logOf(formulaName));
     const ToolRun formula = tool({"results", one.filePath("class"), "--csv"});
     ASSERT_EQ(formula.status, 0) << formula.err.toStdString();
     EXPECT_TRUE(formula.out.contains(",'=1+2,")) << formula.out.toStdString();
@@ -324,7 +382,8 @@ TEST(Results, HtmlPageStandsAloneAndEscapesWhatItShows) {
     for (const char* outside : {"<script", "src=", "href", "url(", "@import", "http", "<link", "<iframe", "<object"})
         EXPECT_FALSE(html.contains(outside, Qt::CaseInsensitive)) << outside;
     EXPECT_EQ(html.count("<svg class=\"histogram\""), 3);  // one per test
-    EXPECT_EQ(html.count("<svg"), 3 + 11 + 5);  // and bars: a right rate per question, a discrimination where known
+    EXPECT_EQ(html.count("<div class=\"question\""), 11);    // one per question asked, with its answers
+    EXPECT_EQ(html.count("<table class=\"answers\">"), 11);
     EXPECT_TRUE(html.contains("&lt;b&gt;Zoran &amp; Co&lt;/b&gt;"));
     EXPECT_TRUE(html.contains("Istorija &quot;&lt;i&gt;&quot; (IST-1)"));
     EXPECT_FALSE(html.contains("<b>Zoran"));
@@ -371,7 +430,7 @@ TEST(Results, RowStillBeingWrittenIsLeftOutWithANote) {
 TEST(Results, BadInput) {
     Lab lab;
     TestFolder empty;
-    const QString notOurs = lab.dir.filePath("lab/notes.txt");
+    const QString notOurs = lab.dir.write("notes.txt", "not ours");
     const QString missing = lab.dir.filePath("none");
     const struct {
         QStringList args;
@@ -386,6 +445,8 @@ TEST(Results, BadInput) {
         {{"results", notOurs}, "not a result log or results table", false},
         {{"results", empty.path()}, "no finished tests found", false},
         {{"results", lab.path(), missing}, "no such file or folder", true},
+        {{"results", lab.path(), "--tests", missing}, "no such folder", false},
+        {{"results", lab.path(), "--tests"}, "--tests needs a value", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "testfiles.h"
+
+#include "ini.h"
+#include "testformat.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace calvex {
+
+namespace {
+
+// Every recorded answer to one question.
+using Answers = QVector<const ResultItem*>;
+
+// Whether the file's question judges every recorded answer as it was judged.
+bool agrees(const QuestionValues& q, const Answers& answers) {
+    for (const ResultItem* item : answers) {
+        std::array<bool, 8> marked{};
+        for (const QStringView field : QStringView(item->Answer).tokenize(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int n = field.toInt(&ok);
+            if (!ok || n < 1 || n > 8 || q.Answers[n - 1].isEmpty())
+                return false;  // an answer the file does not offer
+            marked[n - 1] = true;
+        }
+        const Judgement j = JudgeAnswer(q.Type, marked, q.CA);
+        if (j.Answer != item->Answer || j.Verdict != item->Verdict)
+            return false;
+    }
+    return true;
+}
+
+FileQuestion shown(const QuestionValues& q) {
+    FileQuestion f;
+    f.Text = q.Question;
+    f.Answers = q.Answers;
+    if (q.Type == 0) {
+        const int one = CorrectOneAnswer(q.CA);
+        if (one >= 1 && one <= 8)
+            f.Correct[one - 1] = true;
+    } else {
+        const std::array<bool, 9> more = CorrectMoreAnswers(q.CA);
+        for (int a = 1; a <= 8; ++a)
+            f.Correct[a - 1] = more[a];
+    }
+    return f;
+}
+
+// One file weighed against a test's recorded answers.
+struct Candidate {
+    TestFileMatch match;
+    QVector<int> missing;    // question numbers beyond the file's
+    QVector<int> disagreed;  // questions whose answers or key differ
+    int faults() const { return int(missing.size() + disagreed.size()); }
+};
+
+Candidate weigh(const QString& file, int questionCount, const QMap<int, Answers>& asked) {
+    Candidate c;
+    c.match.Path = file;
+    c.match.QuestionCount = questionCount;
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+        if (it.key() > questionCount) {
+            c.missing.append(it.key());
+            continue;
+        }
+        const QuestionValues q = ReadQuestionValues(file, it.key());
+        if (agrees(q, it.value()))
+            c.match.Questions.insert(it.key(), shown(q));
+        else
+            c.disagreed.append(it.key());
+    }
+    return c;
+}
+
+QString numbers(const QVector<int>& questions) {
+    QStringList list;
+    for (int q : questions)
+        list.append(QStringLiteral("Q%1").arg(q));
+    return list.join(QStringLiteral(", "));
+}
+
+// The notes a chosen file gets: what is not shown, and why.
+void noteFaults(Candidate& c, int candidates, const QDate& firstTaken) {
+    QVector<FileNote>& notes = c.match.Notes;
+    const QString& path = c.match.Path;
+    if (candidates > 1)
+        notes.append({FileNote::SeveralFiles, {QString::number(candidates), path}});
+    if (!c.missing.isEmpty())
+        notes.append({FileNote::NoSuchQuestion, {numbers(c.missing), path, QString::number(c.match.QuestionCount)}});
+    if (!c.disagreed.isEmpty())
+        notes.append({FileNote::Disagrees, {numbers(c.disagreed), path}});
+    const QString saved = GetIniSetting(QStringLiteral("General"), QStringLiteral("Date"), path);
+    const QDate savedOn = QDate::fromString(saved, QStringLiteral("MM-dd-yyyy"));
+    if (savedOn.isValid() && firstTaken.isValid() && savedOn > firstTaken)
+        notes.append({FileNote::SavedLater, {path, saved, firstTaken.toString(QStringLiteral("yyyy-MM-dd"))}});
+}
+
+// The listed test files of a folder by name and code, in path order.
+QMap<TestKey, QStringList> testFilesIn(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.tst")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    std::sort(files.begin(), files.end());
+    QMap<TestKey, QStringList> byKey;
+    for (const QString& file : std::as_const(files)) {
+        if (const auto listed = ReadCatalogueValues(file))
+            byKey[{listed->TestName.trimmed(), listed->TestCode.trimmed()}].append(file);
+    }
+    return byKey;
+}
+
+}  // namespace
+
+QString FileBesideResults(const QStringList& paths, const QString& name, const QString& installedFolder) {
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QString folder = info.isDir() ? info.filePath() : info.path();
+        const QFileInfo beside(QDir(folder).filePath(name));
+        if (beside.exists())
+            return beside.filePath();
+    }
+    if (!installedFolder.isEmpty() && QFileInfo::exists(QDir(installedFolder).filePath(name)))
+        return QDir(installedFolder).filePath(name);
+    return QString();
+}
+
+TestFiles FindTestFiles(const QString& folder, const QVector<ResultRecord>& tests) {
+    QMap<TestKey, QMap<int, Answers>> asked;
+    QMap<TestKey, QDate> firstTaken;
+    for (const ResultRecord& r : tests) {
+        if (!r.HasItems)
+            continue;
+        const TestKey key = KeyOf(r);
+        for (const ResultItem& item : r.Items)
+            asked[key][item.QuestionNo].append(&item);
+        QDate& first = firstTaken[key];
+        if (!first.isValid() || r.Date < first)
+            first = r.Date;
+    }
+    const QMap<TestKey, QStringList> files = testFilesIn(folder);
+    TestFiles found;
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+        const QStringList candidates = files.value(it.key());
+        if (candidates.isEmpty()) {
+            found[it.key()].Notes.append({FileNote::NoFile, {folder}});
+            continue;
+        }
+        std::optional<Candidate> best;
+        for (const QString& file : candidates) {
+            Candidate c = weigh(file, ReadGeneralValues(file).QuestionCount, it.value());
+            if (!best || c.faults() < best->faults())
+                best = std::move(c);
+        }
+        noteFaults(*best, int(candidates.size()), firstTaken.value(it.key()));
+        found.insert(it.key(), std::move(best->match));
+    }
+    return found;
+}
+
+QString TextStart(const QString& text, int length) {
+    const QString simple = text.simplified();
+    if (simple.size() <= length)
+        return simple;
+    qsizetype cut = length - 1;
+    if (cut > 0 && simple.at(cut - 1).isHighSurrogate())
+        --cut;  // not half a character
+    return simple.left(cut).trimmed() + QChar(0x2026);
+}
+
+}  // namespace calvex
