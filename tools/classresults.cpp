@@ -288,6 +288,7 @@ private:
     void pairGroup(const QVector<int>& group, int log);
     void pairElsewhere(int row);
     void keepRow(int row);
+    bool isCopy(const ResultRecord& row);
 
     QVector<FoundLog> logs_;
     QVector<FoundRow> rows_;
@@ -297,6 +298,7 @@ private:
     QSet<QPair<quint64, quint64>> seen_;  // device and inode of every file read
     QVector<bool> rowDone_;
     QSet<QByteArray> counted_;  // the rows counted, as written
+    bool countedKnown_ = false;
     ClassResults result_;
 };
 
@@ -538,7 +540,7 @@ void Collector::pairElsewhere(int row) {
             return;
         }
     }
-    if (counted_.contains(FormatResultRow(r.record))) {
+    if (isCopy(r.record)) {
         rowDone_[row] = true;  // a copy of a row counted already
         return;
     }
@@ -558,9 +560,20 @@ QString Collector::missingLog(const FoundRow& r) const {
     return named + QStringLiteral("is not there");
 }
 
+// Rows are compared as written only once some row has not met its log.
+bool Collector::isCopy(const ResultRecord& row) {
+    if (!countedKnown_) {
+        for (const ResultRecord& kept : std::as_const(result_.Tests))
+            counted_.insert(FormatResultRow(kept));
+        countedKnown_ = true;
+    }
+    return counted_.contains(FormatResultRow(row));
+}
+
 void Collector::keepRow(int row) {
     rowDone_[row] = true;
-    counted_.insert(FormatResultRow(rows_[row].record));
+    if (countedKnown_)
+        counted_.insert(FormatResultRow(rows_[row].record));
     result_.Tests.append(rows_[row].record);
 }
 
