@@ -147,7 +147,12 @@ TEST(Results, TotalsAndItemFiguresWorkedByHand) {
     const ResultRecord most = taken("B", QDate(2024, 5, 8), QTime(8, 1, 0), "T", "", 50,
                                     {{1, "1", R}, {2, "1", R}, {3, "1", R}, {4, "1", W}});
     EXPECT_DOUBLE_EQ(AnalyseTests({half, most}).at(0).Median, 62.5);
+}
 
+TEST(Results, BankFiguresWorkedByHand) {
+    Lab lab;
+    const QVector<TestAnalysis> tests = AnalyseTests(CollectResults({lab.path()}).Tests);
+    ASSERT_EQ(tests.size(), 2);
     // Istorija: 100 75 50 50 25 25 and Goran's 75; 50 passes. In quarters
     // 4 3 2 2 1 1 3: mean 16/7, squares about it 44 - 256/7 = 52/7, so the
     // variance is 625 * 52/7 / 6 = 16250/21.
@@ -212,12 +217,8 @@ TEST(Results, TotalsAndItemFiguresWorkedByHand) {
     EXPECT_EQ(ist.Items[1].Flags, Weak);
 }
 
-TEST(Results, ClassTableAsPrinted) {
-    Lab lab;
-    const ToolRun r = tool({"results", lab.path(), "--items"});
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    EXPECT_EQ(r.out, u(R"(Finished tests: 9 (1 known from their result log only)
+// The lab's class results with --items, as a terminal shows them.
+const char* const LabReport = R"(Finished tests: 9 (1 known from their result log only)
 
 Date        Time      Name   User code  Test              Correct  Score  Result  Minutes
 2024-05-11  09:30:00  Hana   U-H        Hemija (HEM)          4/5    80%  passed       10
@@ -316,7 +317,14 @@ Q5
   4 *         3          75.0
 
 Q6
-)"));
+)";
+
+TEST(Results, ClassTableAsPrinted) {
+    Lab lab;
+    const ToolRun r = tool({"results", lab.path(), "--items"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(r.out, u(LabReport));
     // Q2's correlation is 1/sqrt(26) = 0.196: shown rounded, flagged as it is.
 
     // Without --items the item tables stay out.
