@@ -43,18 +43,19 @@ int tellWhatWasRead(const ClassResults& results, QTextStream& err) {
     return status;
 }
 
-// The test files' folder: the one named, or the one beside the results.
-bool testsFolder(const ResultsRequest& request, QString* folder, QTextStream& err) {
-    if (!request.Tests.isEmpty()) {
-        const QFileInfo info(ResolvePath(request.Tests));
-        if (!info.isDir()) {
-            fail(err, request.Tests + QStringLiteral(": no such folder"));
-            return false;
-        }
-        *folder = info.filePath();
+// The test files' folder: the one named, or the station's.
+bool testsFolder(const ResultsRequest& request, const StationFiles& station, QString* folder,
+                 QTextStream& err) {
+    if (request.Tests.isEmpty()) {
+        *folder = station.TestsFolder;
         return true;
     }
-    *folder = FileBesideResults(request.Paths, QStringLiteral("tests"), InstalledTestsFolder());
+    const QFileInfo info(ResolvePath(request.Tests));
+    if (!info.isDir()) {
+        fail(err, request.Tests + QStringLiteral(": no such folder"));
+        return false;
+    }
+    *folder = info.filePath();
     return true;
 }
 
@@ -69,8 +70,9 @@ int RunResults(const ResultsRequest& request, QTextStream& out, QTextStream& err
         if (const QString refused = OutputRefusal(request.Html, request.Paths, request.Force); !refused.isEmpty())
             return fail(err, refused);
     }
+    const StationFiles station = StationFilesFor(request.Paths);
     QString folder;
-    if (!testsFolder(request, &folder, err))
+    if (!testsFolder(request, station, &folder, err))
         return BadInput;
 
     const ClassResults results = CollectResults(request.Paths);
@@ -89,8 +91,7 @@ int RunResults(const ResultsRequest& request, QTextStream& out, QTextStream& err
         request.Items && !folder.isEmpty() ? FindTestFiles(folder, results.Tests) : TestFiles();
     report.Tests = AnalyseTests(results.Tests, files);
     if (!request.Html.isEmpty()) {
-        const ReportWords words = ReportWords::FromLanguageFile(
-            FileBesideResults(request.Paths, QStringLiteral("lng.ini"), InstalledConfigFolder()));
+        const ReportWords words = ReportWords::FromLanguageFile(station.LanguageFile);
         QString error;
         if (!WriteFileAtomically(request.Html, ClassReportHtml(report, words).toUtf8(), &error))
             return fail(err, error);

@@ -2,6 +2,7 @@
 #include "testfiles.h"
 
 #include "ini.h"
+#include "paths.h"
 #include "testformat.h"
 
 #include <QDirIterator>
@@ -117,17 +118,27 @@ QMap<TestKey, QStringList> testFilesIn(const QString& folder) {
 
 }  // namespace
 
-QString FileBesideResults(const QStringList& paths, const QString& name, const QString& installedFolder) {
+StationFiles StationFilesFor(const QStringList& paths) {
+    StationFiles found;
+    const QFileInfo installedTests(InstalledTestsFolder());
     for (const QString& path : paths) {
-        const QFileInfo info(path);
-        const QString folder = info.isDir() ? info.filePath() : info.path();
-        const QFileInfo beside(QDir(folder).filePath(name));
-        if (beside.exists())
-            return beside.filePath();
+        const QFileInfo info(ResolvePath(path));
+        const QDir folder(info.isDir() ? info.filePath() : info.path());
+        const QDir parent(folder.filePath(QStringLiteral("..")));
+        for (const QDir& at : {folder, parent}) {
+            const QString tests = at.filePath(QStringLiteral("tests"));
+            if (found.TestsFolder.isEmpty() && QFileInfo(tests).isDir())
+                found.TestsFolder = QDir::cleanPath(tests);
+        }
+        QString language = folder.filePath(QStringLiteral("lng.ini"));
+        const bool installed = !InstalledTestsFolder().isEmpty() && installedTests.isDir() &&
+                               parent.canonicalPath() == installedTests.dir().canonicalPath();
+        if (!QFileInfo(language).isFile() && installed)
+            language = QDir(InstalledConfigFolder()).filePath(QStringLiteral("lng.ini"));
+        if (found.LanguageFile.isEmpty() && QFileInfo(language).isFile())
+            found.LanguageFile = language;
     }
-    if (!installedFolder.isEmpty() && QFileInfo::exists(QDir(installedFolder).filePath(name)))
-        return QDir(installedFolder).filePath(name);
-    return QString();
+    return found;
 }
 
 TestFiles FindTestFiles(const QString& folder, const QVector<ResultRecord>& tests) {

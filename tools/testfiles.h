@@ -7,10 +7,17 @@
 
 namespace calvex {
 
-// The file named name beside the results among paths: in the first path that
-// is a folder holding it, or beside the first named file that has it; else
-// in installedFolder when it is there. "" when none is found.
-QString FileBesideResults(const QStringList& paths, const QString& name, const QString& installedFolder);
+// The test files and the language file of the station whose results lie
+// among paths (folders, or the folders of named files), the first found:
+// the tests folder beside the results or beside their folder (a program
+// folder holds its logs and tests; an installed station keeps logs/ and
+// tests/ side by side) and the lng.ini beside the results, or, for the
+// installed station's log folder, its settings folder's. "" where none.
+struct StationFiles {
+    QString TestsFolder;
+    QString LanguageFile;
+};
+StationFiles StationFilesFor(const QStringList& paths);
 
 // The test files the finished tests were taken from, found in folder (and
 // its subfolders) by the test's name and code as the station lists them.

@@ -482,6 +482,32 @@ TEST(ItemAnalysis, ShippedLanguageFileHasEveryWord) {
     EXPECT_EQ(sr(Word::LanguageTag), "sr");
 }
 
+TEST(ItemAnalysis, TheStationsTestsAndLanguageFile) {
+    PhysicsLab lab;
+    lab.dir.writeCp1250("lab/lng.ini", "[Language]\n5001=Rezultati razreda\n");
+    // A program folder: logs, table, tests and lng.ini together; a named
+    // table finds them beside it.
+    for (const QString& path : {lab.path(), lab.path("lab/results.csv")}) {
+        const StationFiles station = StationFilesFor({path});
+        EXPECT_EQ(station.TestsFolder, lab.path("lab/tests"));
+        EXPECT_EQ(station.LanguageFile, lab.path("lab/lng.ini"));
+    }
+    // The installed layout: logs/ beside tests/.
+    TestFolder shared;
+    shared.write("logs/results.csv", tableOf(lab.rows));
+    for (const ResultRecord& r : lab.rows)
+        shared.write("logs/" + r.LogFile, logOf(r));
+    QDir().mkpath(shared.filePath("tests"));
+    QFile::copy(lab.path("lab/tests/fizika.tst"), shared.filePath("tests/fizika.tst"));
+    EXPECT_EQ(StationFilesFor({shared.filePath("logs")}).TestsFolder, shared.filePath("tests"));
+    EXPECT_TRUE(StationFilesFor({shared.filePath("logs")}).LanguageFile.isEmpty());
+    const ToolRun r = tool({"results", shared.filePath("logs"), "--items"});
+    EXPECT_TRUE(r.out.contains("Test file: " + shared.filePath("tests/fizika.tst"))) << r.out.toStdString();
+    // --tests names another folder.
+    const ToolRun named = tool({"results", shared.filePath("logs"), "--items", "--tests", lab.path("lab/tests")});
+    EXPECT_TRUE(named.out.contains("Test file: " + lab.path("lab/tests/fizika.tst"))) << named.out.toStdString();
+}
+
 TEST(ItemAnalysis, WordsFillInOneGo) {
     const ReportWords w;
     EXPECT_EQ(w.fill(Word::NoteSeveralFiles, {"%2", "a.tst"}), "%2 test files carry this name and code; the texts are from a.tst.");
