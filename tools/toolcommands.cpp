@@ -667,6 +667,29 @@ QString wrapped(const QString& text, const QString& indent) {
     return all + line + QLatin1Char('\n');
 }
 
+// The command and its synopsis in lines of at most 78 characters, broken
+// only between bracketed groups; a continued line starts under the first.
+QString usageLine(const QString& command, const QString& synopsis) {
+    QStringList groups{QString()};
+    int depth = 0;
+    for (const QChar c : synopsis) {
+        depth += c == QLatin1Char('[') ? 1 : c == QLatin1Char(']') ? -1 : 0;
+        if (c == QLatin1Char(' ') && depth == 0)
+            groups.append(QString());
+        else
+            groups.last() += c;
+    }
+    QString text, line = command;
+    for (const QString& group : std::as_const(groups)) {
+        if (line.size() > command.size() && line.size() + 1 + group.size() > 78) {
+            text += line + QLatin1Char('\n');
+            line = QString(command.size(), QLatin1Char(' '));
+        }
+        line += QLatin1Char(' ') + group;
+    }
+    return text + line + QLatin1Char('\n');
+}
+
 QString optionLabel(const ToolOption& option) {
     return option.Value.isEmpty() ? option.Name : option.Name + QLatin1Char(' ') + option.Value;
 }
@@ -692,33 +715,6 @@ QString roff(const QString& text) {
             line.prepend(QLatin1String("\\&"));
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-// "usage: calvextool NAME SYNOPSIS" in lines of at most 78 characters,
-// broken between the synopsis's parts (a bracketed group stays whole), the
-// rest under its first part.
-QString usageLines(const ToolCommand& command) {
-    const QString head = QStringLiteral("usage: calvextool %1 ").arg(command.Name);
-    QStringList parts{QString()};
-    int depth = 0;
-    for (const QChar c : command.Synopsis) {
-        depth += c == QLatin1Char('[') ? 1 : c == QLatin1Char(']') ? -1 : 0;
-        if (c == QLatin1Char(' ') && depth == 0)
-            parts.append(QString());
-        else
-            parts.last() += c;
-    }
-    QString text, line = head;
-    for (const QString& part : std::as_const(parts)) {
-        if (line.size() > head.size() && line.size() + 1 + part.size() > 78) {
-            text += line + QLatin1Char('\n');
-            line = QString(head.size(), QLatin1Char(' '));
-        } else if (line.size() > head.size()) {
-            line += QLatin1Char(' ');
-        }
-        line += part;
-    }
-    return text + line + QLatin1Char('\n');
 }
 
 int runCommand(const ToolCommand& command, const QStringList& args, ToolIo& io) {
@@ -764,8 +760,8 @@ const ToolCommand* FindToolCommand(const QString& name) {
 QString ToolUsage() {
     QString text;
     for (const ToolCommand& command : ToolCommands()) {
-        text += text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ");
-        text += QStringLiteral("calvextool %1 %2\n").arg(command.Name, command.Synopsis);
+        const QString start = text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ");
+        text += usageLine(start + QStringLiteral("calvextool ") + command.Name, command.Synopsis);
     }
     return text;
 }
@@ -788,7 +784,8 @@ QString ToolCommandHelp(const ToolCommand& command) {
     qsizetype width = 0;
     for (const ToolOption& option : options)
         width = std::max(width, optionLabel(option).size());
-    QString text = usageLines(command) + QStringLiteral("\n%1\n\noptions:\n").arg(command.Help);
+    QString text = usageLine(QStringLiteral("usage: calvextool ") + command.Name, command.Synopsis) +
+                   QStringLiteral("\n%1\n\noptions:\n").arg(command.Help);
     const QString indent(width + 4, QLatin1Char(' '));
     for (const ToolOption& option : options) {
         const QString label = QStringLiteral("  %1  ").arg(optionLabel(option).leftJustified(width));

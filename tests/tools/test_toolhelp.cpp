@@ -52,8 +52,9 @@ TEST(ToolHelp, EachCommandExplainsItself) {
         const ToolRun r = tool({c.Name, QStringLiteral("--help")});
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-        // The usage, broken into lines where it is long.
-        EXPECT_EQ(r.out.section(QStringLiteral("\n\n"), 0, 0).simplified(),
+        // The usage first, a long synopsis continued on the next lines.
+        const qsizetype usageEnd = r.out.indexOf(QStringLiteral("\n\n"));
+        EXPECT_EQ(r.out.left(usageEnd).simplified(),
                   QStringLiteral("usage: calvextool %1 %2").arg(c.Name, c.Synopsis));
         EXPECT_TRUE(r.out.contains(c.Help));
         for (const ToolOption& o : c.Options)
@@ -78,9 +79,17 @@ TEST(ToolHelp, OverviewListsEveryCommand) {
     const ToolRun r = tool({QStringLiteral("--help")});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.startsWith(ToolUsage()));
-    EXPECT_EQ(ToolUsage().count(QLatin1Char('\n')), ToolCommands().size());
-    for (const ToolCommand& c : ToolCommands()) {
-        EXPECT_TRUE(ToolUsage().contains(QStringLiteral("calvextool %1 %2\n").arg(c.Name, c.Synopsis)));
+    // One entry per command, each on a line of its own or continued under it.
+    EXPECT_EQ(ToolUsage().count(QStringLiteral("calvextool ")), ToolCommands().size());
+    for (const QString& line : ToolUsage().split(QLatin1Char('\n')))
+        EXPECT_LE(line.size(), 78) << line.toStdString();
+    const QStringList entries =
+        ToolUsage().split(QRegularExpression(QStringLiteral("\n(?=usage: |       calvextool )")));
+    ASSERT_EQ(entries.size(), ToolCommands().size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const ToolCommand& c = ToolCommands().at(i);
+        EXPECT_TRUE(entries.at(i).simplified().endsWith(QStringLiteral("calvextool %1 %2").arg(c.Name, c.Synopsis)))
+            << entries.at(i).toStdString();
         EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("\n  %1 +%2\n")
                                                           .arg(QRegularExpression::escape(c.Name),
                                                                QRegularExpression::escape(c.Summary)))))
