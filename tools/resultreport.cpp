@@ -524,6 +524,23 @@ QString itemsCsv(const QVector<TestAnalysis>& tests, const ReportWords& w) {
     return out;
 }
 
+// The terminal report before its control characters are masked.
+QString textReport(const ClassReport& report) {
+    const ReportWords w;
+    QString out = summary(*report.Results, w) + QStringLiteral("\n\n") + finishedText(*report.Results, w) +
+                  QLatin1Char('\n') + totalsText(report.Tests, w);
+    if (!report.Items)
+        return out;
+    if (!anyItems(report.Tests))
+        return out + QLatin1Char('\n') + w(Word::NeedsTables) + QLatin1Char('\n');
+    out += QLatin1Char('\n') + w(Word::Legend) + QLatin1Char('\n');
+    for (const TestAnalysis& t : report.Tests) {
+        if (t.WithQuestions > 0)
+            out += itemsText(t, w);
+    }
+    return out;
+}
+
 }  // namespace
 
 QVector<int> ScoreHistogram(const QVector<int>& scores) {
@@ -531,6 +548,15 @@ QVector<int> ScoreHistogram(const QVector<int>& scores) {
     for (int s : scores)
         ++bands[std::clamp(s / 10, 0, 9)];
     return bands;
+}
+
+QString TerminalText(const QString& text) {
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c != QLatin1Char('\n') && (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format))
+            c = QLatin1Char('?');
+    }
+    return shown;
 }
 
 QString FlagWords(unsigned flags, const ReportWords& words) {
@@ -546,20 +572,9 @@ QString FlagWords(unsigned flags, const ReportWords& words) {
 }
 
 QString ClassReportText(const ClassReport& report) {
-    const ReportWords w;
-    QString out = summary(*report.Results, w) + QStringLiteral("\n\n") + finishedText(*report.Results, w) +
-                  QLatin1Char('\n') + totalsText(report.Tests, w);
-    if (!report.Items)
-        return out;
-    if (!anyItems(report.Tests))
-        return out + QLatin1Char('\n') + w(Word::NeedsTables) + QLatin1Char('\n');
-    out += QLatin1Char('\n') + w(Word::Legend) + QLatin1Char('\n');
-    for (const TestAnalysis& t : report.Tests) {
-        if (t.WithQuestions > 0)
-            out += itemsText(t, w);
-    }
-    return out;
+    return TerminalText(textReport(report));
 }
+
 
 QString ClassReportCsv(const ClassReport& report) {
     QString out = finishedCsv(*report.Results) + QStringLiteral("\r\n") + totalsCsv(report.Tests);

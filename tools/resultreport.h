@@ -37,6 +37,10 @@ QString ClassReportHtml(const ClassReport& report, const ReportWords& words);
 // Ten bands of ten points, the last one holding 90 to 100.
 QVector<int> ScoreHistogram(const QVector<int>& scores);
 
+// Text for a terminal: every control character but the line end shown as
+// "?", so a name or a question from a file cannot steer the terminal.
+QString TerminalText(const QString& text);
+
 // The flags of a question in words, joined by ", ".
 QString FlagWords(unsigned flags, const ReportWords& words);
 

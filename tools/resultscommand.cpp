@@ -28,14 +28,14 @@ int fail(QTextStream& err, const QString& message) {
 int tellWhatWasRead(const ClassResults& results, QTextStream& err) {
     int status = 0;
     for (const QString& problem : results.Problems)
-        status = fail(err, problem);
+        status = fail(err, TerminalText(problem));
     for (const QString& note : results.Notes) {
-        err << "calvextool: " << note << '\n';
+        err << "calvextool: " << TerminalText(note) << '\n';
         status = std::max(status, Noted);
     }
     // A row a station is writing right now is no fault of the table.
     for (const QString& note : results.InProgress)
-        err << "calvextool: " << note << '\n';
+        err << "calvextool: " << TerminalText(note) << '\n';
     if (results.PassedOver > 0)
         err << "calvextool: " << results.PassedOver
             << " other file(s) passed over (neither a result log .log nor a results table .csv)\n";

@@ -406,6 +406,17 @@ TEST(Results, HtmlPageStandsAloneAndEscapesWhatItShows) {
     EXPECT_TRUE(bad.out.isEmpty());
 }
 
+TEST(Results, TerminalShowsNoControlCharacters) {
+    TestFolder dir;
+    const ResultRecord odd = taken("Ana\x1b]0;x\x07\x1b[2J", QDate(2024, 5, 8), QTime(8, 0, 0), "Istorija", "IST-1",
+                                   50, {{1, "1", R}});
+    dir.write("class/results.csv", tableOf({odd}));
+    const ToolRun r = tool({"results", dir.filePath("class")});
+    EXPECT_FALSE(r.out.contains(QChar(0x1b)) || r.err.contains(QChar(0x1b)) || r.out.contains(QChar(7)));
+    EXPECT_TRUE(r.out.contains("Ana?]0;x??[2J")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("the row of Ana?]0;x??[2J, 2024-05-08 08:00:00")) << r.err.toStdString();
+}
+
 TEST(Results, ScoreBands) {
     EXPECT_EQ(ScoreHistogram({0, 9, 10, 19, 55, 89, 90, 99, 100}),
               (QVector<int>{2, 2, 0, 0, 0, 1, 0, 0, 1, 3}));
