@@ -49,6 +49,7 @@ QString unprotect(const QString& field) {
 struct CsvRecord {
     QStringList fields;
     bool complete = false;
+    int line = 0;  // where it starts, from 1
 };
 
 QVector<CsvRecord> splitCsv(const QString& text) {
@@ -57,10 +58,14 @@ QVector<CsvRecord> splitCsv(const QString& text) {
     QString field;
     bool quoted = false;
     bool any = false;  // the record has begun
+    int line = 1;
+    current.line = 1;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (quoted) {
+            if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= n || text.at(i + 1) != QLatin1Char('\n'))))
+                ++line;
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
                     field += c;
@@ -89,6 +94,7 @@ QVector<CsvRecord> splitCsv(const QString& text) {
                 records.append(current);
             }
             current = CsvRecord();
+            current.line = ++line;
             field.clear();
             any = false;
         } else {
@@ -144,10 +150,10 @@ QString writeNumber(const ResultRecord& r) {
     return QString::number(r.*Field);
 }
 
-// A count the row may leave empty.
-template <int ResultRecord::*Field>
+// A count the row may leave empty; minimum: the least it may be.
+template <int ResultRecord::*Field, int Minimum = 0>
 bool readCount(const QString& field, ResultRecord* row) {
-    return field.isEmpty() || toNumber(field, &(row->*Field));
+    return field.isEmpty() || toNumber(field, &(row->*Field), Minimum);
 }
 
 // A figure every row must hold.
@@ -161,9 +167,9 @@ constexpr ResultColumn textColumn(const char* name, bool required = false) {
     return {name, required, writeText<Field>, readText<Field>};
 }
 
-template <int ResultRecord::*Field>
+template <int ResultRecord::*Field, int Minimum = 0>
 constexpr ResultColumn countColumn(const char* name) {
-    return {name, false, writeNumber<Field>, readCount<Field>};
+    return {name, false, writeNumber<Field>, readCount<Field, Minimum>};
 }
 
 template <int ResultRecord::*Field, int Minimum = 0>
@@ -201,7 +207,8 @@ const ResultColumn Columns[] = {
      }},
     textColumn<&ResultRecord::TestName>("TestName", true),
     textColumn<&ResultRecord::TestCode>("TestCode", true),
-    countColumn<&ResultRecord::PassingScore>("PassingScore"),
+    // A test's pass mark is the leading number of its value, 16 bits, sign and all.
+    countColumn<&ResultRecord::PassingScore, -32768>("PassingScore"),
     figureColumn<&ResultRecord::QuestionNumber, 1>("QuestionNumber"),
     countColumn<&ResultRecord::Answered>("Answered"),
     countColumn<&ResultRecord::AnsweredP>("AnsweredP"),
@@ -318,11 +325,32 @@ QByteArray FormatResultRow(const ResultRecord& r) {
     return line.toUtf8() + "\r\n";
 }
 
+namespace {
+
+// One record of a table into row: "" or why it does not read. at: where each
+// column stands in the record, -1 where the table has none.
+QString readRow(const CsvRecord& rec, const qsizetype* at, qsizetype headerSize, ResultRecord* row) {
+    if (!rec.complete)
+        return QStringLiteral("still being written (no line end)");
+    if (rec.fields.size() < headerSize)
+        return QStringLiteral("%1 fields where the header has %2").arg(rec.fields.size()).arg(headerSize);
+    for (qsizetype c = 0; c < ColumnCount; ++c) {
+        const QString field = at[c] >= 0 && at[c] < rec.fields.size() ? unprotect(rec.fields.at(at[c])) : QString();
+        if (Columns[c].Read && !Columns[c].Read(field, row))
+            return QStringLiteral("%1 \"%2\" does not read").arg(QLatin1String(Columns[c].Name), field);
+    }
+    return QString();
+}
+
+}  // namespace
+
 bool ParseResultTable(const QByteArray& bytes, QVector<ResultRecord>* rows, QString* error,
-                      int* skipped) {
+                      int* skipped, QVector<SkippedRow>* skippedRows) {
     rows->clear();
     if (skipped)
         *skipped = 0;
+    if (skippedRows)
+        skippedRows->clear();
     const bool bom = bytes.startsWith(Utf8Bom);
     const QString text = QString::fromUtf8(bytes.constData() + (bom ? 3 : 0),
                                            bytes.size() - (bom ? 3 : 0));
@@ -354,18 +382,14 @@ bool ParseResultTable(const QByteArray& bytes, QVector<ResultRecord>* rows, QStr
     for (qsizetype r = 1; r < records.size(); ++r) {
         const CsvRecord& rec = records.at(r);
         ResultRecord row;
-        bool ok = rec.complete && rec.fields.size() >= header.size();
-        for (qsizetype c = 0; c < ColumnCount && ok; ++c) {
-            const QString field =
-                at[c] >= 0 && at[c] < rec.fields.size() ? unprotect(rec.fields.at(at[c])) : QString();
-            if (Columns[c].Read)
-                ok = Columns[c].Read(field, &row);
-        }
-        if (!ok) {
-            ++bad;
+        const QString why = readRow(rec, at, header.size(), &row);
+        if (why.isEmpty()) {
+            rows->append(row);
             continue;
         }
-        rows->append(row);
+        ++bad;
+        if (skippedRows)
+            skippedRows->append({rec.line, why, !rec.complete});
     }
     if (skipped)
         *skipped = bad;

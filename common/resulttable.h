@@ -74,12 +74,22 @@ QString CsvField(const QString& value);
 QString FormatResultItems(const QVector<ResultItem>& items);
 bool ParseResultItems(const QString& text, QVector<ResultItem>* items);
 
+// A row a table reader left out: the line it starts on (the header is line
+// 1) and why. Unfinished: the last row, without its line end, as a station
+// leaves it while it writes; no fault of the table.
+struct SkippedRow {
+    int Line = 0;
+    QString Why;
+    bool Unfinished = false;
+};
+
 // Reads a table's rows in file order. False with the reason when the bytes
 // are no results table (the header lacks a column every row needs). Columns
 // are found by name, so a table with more or fewer optional columns reads.
 // A row that does not read, and a last row without its line end (one still
-// being written), are left out and counted in skipped.
+// being written), are left out: counted in skipped and, when asked, listed
+// in skippedRows.
 bool ParseResultTable(const QByteArray& bytes, QVector<ResultRecord>* rows, QString* error = nullptr,
-                      int* skipped = nullptr);
+                      int* skipped = nullptr, QVector<SkippedRow>* skippedRows = nullptr);
 
 }  // namespace calvex

@@ -39,8 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QVector<ResultRecord> rows;
     QString error;
     int skipped = 0;
-    if (ParseResultTable(bytes, &rows, &error, &skipped)) {
+    QVector<SkippedRow> left;
+    if (ParseResultTable(bytes, &rows, &error, &skipped, &left)) {
         check(error.isEmpty(), "a table with an error text");
+        check(left.size() == skipped, "rows left out without a line each");
+        for (qsizetype i = 0; i < left.size(); ++i)
+            check(left[i].Line >= 2 && (i == 0 || left[i].Line > left[i - 1].Line) && !left[i].Why.isEmpty(),
+                  "a row left out without its line or reason");
         for (const ResultRecord& row : rows) {
             check(row.Date.isValid() && row.QuestionNumber >= 1, "a row without date or questions");
             if (!oneLine(row))

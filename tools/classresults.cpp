@@ -373,9 +373,9 @@ void Collector::consider(const QFileInfo& file, bool named) {
 
 void Collector::readTable(const QString& path, const QByteArray& bytes, bool named) {
     QVector<ResultRecord> table;
-    int skipped = 0;
+    QVector<SkippedRow> skipped;
     QString error;
-    if (!ParseResultTable(bytes, &table, &error, &skipped)) {
+    if (!ParseResultTable(bytes, &table, &error, nullptr, &skipped)) {
         // A file named as a log or neither: perhaps a log after all.
         ResultRecord log;
         if (named && !path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
@@ -388,9 +388,13 @@ void Collector::readTable(const QString& path, const QByteArray& bytes, bool nam
                                   : QStringLiteral(": not counted: ") + error));
         return;
     }
-    if (skipped > 0)
-        result_.InProgress.append(
-            path + QStringLiteral(": %1 row(s) left out (incomplete or not readable)").arg(skipped));
+    for (const SkippedRow& row : std::as_const(skipped)) {
+        const QString line = path + QStringLiteral(": line %1: ").arg(row.Line);
+        if (row.Unfinished)
+            result_.InProgress.append(line + QStringLiteral("a row still being written is left out"));
+        else
+            result_.Notes.append(line + QStringLiteral("the row is not counted: ") + row.Why);
+    }
     const QString folder = QFileInfo(path).absolutePath();
     for (ResultRecord& r : table) {
         FoundRow row{std::move(r), path, folder};

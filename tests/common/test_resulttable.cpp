@@ -153,6 +153,39 @@ TEST(ResultTable, ReadingOddTables) {
     EXPECT_FALSE(rows[0].HasItems);
 }
 
+TEST(ResultTable, RowsLeftOutAreNamedByLineAndReason) {
+    const QByteArray header = ResultTableHeader();
+    const QByteArray good = FormatResultRow(sampleRow());
+    QByteArray resultTwo = good;
+    resultTwo.replace(",50,0,1.5,", ",50,2,1.5,");
+    // A name over two lines makes its row two lines long; a blank line counts.
+    QByteArray twoLines = good;
+    twoLines.replace(u(",Đorđe Šarić,").toUtf8(), u(",\"Đorđe\r\nŠarić\",").toUtf8());
+    ASSERT_NE(twoLines, good);
+    QVector<ResultRecord> rows;
+    QVector<SkippedRow> skipped;
+    ASSERT_TRUE(ParseResultTable(header + twoLines + "\r\n" + resultTwo + "2024-03-07,09:05:03\r\n" +
+                                     good.left(40),
+                                 &rows, nullptr, nullptr, &skipped));
+    EXPECT_EQ(rows.size(), 1);
+    ASSERT_EQ(skipped.size(), 3);
+    EXPECT_EQ(skipped[0].Line, 5);
+    EXPECT_EQ(skipped[0].Why, "Result \"2\" does not read");
+    EXPECT_FALSE(skipped[0].Unfinished);
+    EXPECT_EQ(skipped[1].Line, 6);
+    EXPECT_EQ(skipped[1].Why, QStringLiteral("2 fields where the header has %1").arg(ResultTableColumns().size()));
+    EXPECT_EQ(skipped[2].Line, 7);
+    EXPECT_TRUE(skipped[2].Unfinished);
+
+    // A pass mark below nought is the station's too: the row reads.
+    ResultRecord below = sampleRow();
+    below.PassingScore = -5;
+    below.Passed = true;
+    ASSERT_TRUE(ParseResultTable(header + FormatResultRow(below), &rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].PassingScore, -5);
+}
+
 TEST(ResultTable, EachRequiredColumnMakesTheTable) {
     const QStringList required = {"Date", "Name", "TestName", "TestCode", "QuestionNumber", "Correct",
                                   "CorrectP", "Result"};

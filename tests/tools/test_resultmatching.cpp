@@ -203,6 +203,22 @@ TEST(ResultMatching, EveryFileNotCountedGetsALine) {
               "calvextool: " + dir.filePath("lab/sub/two.log") + ": not counted: Result=2 is neither 0 nor 1");
 }
 
+TEST(ResultMatching, RowsNotCountedAreNamedByLine) {
+    TestFolder dir;
+    const ResultRecord ana = taken("Ana", Day, QTime(9, 0, 0), "Istorija", "IST-1", 50, {{1, "1", R}, {2, "2", W}});
+    ResultRecord bora = taken("Bora", Day, QTime(9, 1, 0), "Istorija", "IST-1", 50, {{1, "1", R}, {2, "1", R}});
+    dir.write("lab/" + ana.LogFile, logOf(ana));
+    dir.write("lab/" + bora.LogFile, logOf(bora));
+    QByteArray table = tableOf({ana, bora});
+    table.replace(",100,1,15,", ",100,2,15,");  // Bora's Result
+    dir.write("lab/results.csv", table);
+    const ToolRun r = tool({"results", dir.filePath("lab")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "calvextool: " + dir.filePath("lab/results.csv") +
+                         ": line 3: the row is not counted: Result \"2\" does not read\n");
+    EXPECT_TRUE(r.out.startsWith("Finished tests: 2 (1 known from their result log only)\n")) << r.out.toStdString();
+}
+
 #ifdef Q_OS_UNIX
 // calvextool run as nobody, which may not read what root keeps to itself.
 ToolRun asNobody(const QStringList& args) {

@@ -442,7 +442,7 @@ TEST(Results, RowStillBeingWrittenIsLeftOutWithANote) {
     f.close();
     const ToolRun r = tool({"results", lab.path()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "calvextool: " + table + ": 1 row(s) left out (incomplete or not readable)\n");
+    EXPECT_EQ(r.err, "calvextool: " + table + ": line 7: a row still being written is left out\n");
     EXPECT_TRUE(r.out.startsWith("Finished tests: 9 "));
 }
 
