@@ -75,6 +75,37 @@ QByteArray WindowName(const QWidget* w) {
         .toUtf8();
 }
 
+// Where a keyboard's keys go: nowhere while no window has it.
+QWidget* KeyboardTarget() {
+    QWidget* target = QApplication::focusWidget();
+    return target ? target : QApplication::activeWindow();
+}
+
+// What "get" reads: 1/0 for an option or check box, else the shown text on one line.
+QString ControlText(QWidget* w) {
+    QString text;
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (button && button->isCheckable())
+        text = button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        text = label->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        text = edit->text();
+    else if (button)
+        text = button->text();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QByteArray PromptsShownJson() {
+    QJsonArray list;
+    for (const Prompts::Record& r : Prompts::shown())
+        list.append(QJsonObject{{QStringLiteral("kind"), r.kind},
+                                {QStringLiteral("title"), r.title},
+                                {QStringLiteral("text"), r.text}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
 bool queueAnswer(const QString& word) {
     static const struct {
         const char* word;
@@ -191,9 +222,6 @@ void TestDriver::pump() {
 bool TestDriver::run(const QString& line) {
     const QString word = line.section(QLatin1Char(' '), 0, 0);
     const QString rest = line.section(QLatin1Char(' '), 1);
-    const QString name = rest.section(QLatin1Char(' '), 0, 0);
-    const QString value = rest.section(QLatin1Char(' '), 1);
-
     if (word == QLatin1String("wait")) {
         QWidget* modal = QApplication::activeModalWidget();
         return waitFor(rest, modal && modal->isVisible() && IsWindowNamed(modal, rest));
@@ -202,116 +230,118 @@ bool TestDriver::run(const QString& line) {
         QWidget* active = QApplication::activeWindow();
         return waitFor(rest, active && active->isVisible() && IsWindowNamed(active, rest));
     }
-    if (word == QLatin1String("type") || word == QLatin1String("key")) {
-        // Where a keyboard's keys go: nowhere while no window has it.
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            target = QApplication::activeWindow();
-        if (!target) {
-            reply("error no window has the keyboard");
-            return true;
-        }
-        if (word == QLatin1String("type")) {
-            reply("ok");
-            for (const QChar c : rest) {
-                // Letters beyond ASCII as key events that carry their text.
-                if (c.unicode() < 128)
-                    QTest::keyClick(target, char(c.unicode()));
-                else
-                    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c),
-                                        Qt::NoModifier);
-            }
-            return true;
-        }
-        const QKeySequence keys = QKeySequence::fromString(rest, QKeySequence::PortableText);
-        if (keys.count() != 1 || keys[0].key() == Qt::Key_unknown) {
-            reply("error no such key " + rest.toUtf8());
-            return true;
-        }
-        reply("ok");  // before: the key may open or close a modal window
-        QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
-        return true;
+    if (word == QLatin1String("type"))
+        typeText(rest);
+    else if (word == QLatin1String("key"))
+        pressKey(rest);
+    else if (!runStationCommand(word, rest))
+        runControlCommand(line, word, rest);
+    return true;
+}
+
+void TestDriver::typeText(const QString& text) {
+    QWidget* target = KeyboardTarget();
+    if (!target) {
+        reply("error no window has the keyboard");
+        return;
     }
+    reply("ok");
+    for (const QChar c : text) {
+        // Letters beyond ASCII as key events that carry their text.
+        if (c.unicode() < 128)
+            QTest::keyClick(target, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void TestDriver::pressKey(const QString& key) {
+    QWidget* target = KeyboardTarget();
+    if (!target) {
+        reply("error no window has the keyboard");
+        return;
+    }
+    const QKeySequence keys = QKeySequence::fromString(key, QKeySequence::PortableText);
+    if (keys.count() != 1 || keys[0].key() == Qt::Key_unknown) {
+        reply("error no such key " + key.toUtf8());
+        return;
+    }
+    reply("ok");  // before: the key may open or close a modal window
+    QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
+}
+
+bool TestDriver::runStationCommand(const QString& word, const QString& rest) {
     if (word == QLatin1String("size")) {
         QWidget* w = windowNamed(rest);
         reply(w ? "ok " + SizeText(w->size()) : "error no window " + rest.toUtf8());
-        return true;
-    }
-    if (word == QLatin1String("screen")) {
+    } else if (word == QLatin1String("screen")) {
         QScreen* screen = QGuiApplication::primaryScreen();
         reply(screen ? "ok " + SizeText(screen->size()) : QByteArray("error no screen"));
-        return true;
-    }
-    if (word == QLatin1String("answer")) {
+    } else if (word == QLatin1String("answer")) {
         reply(queueAnswer(rest) ? "ok" : "error no such answer");
-        return true;
-    }
-    if (word == QLatin1String("input")) {
+    } else if (word == QLatin1String("input")) {
         Prompts::queueInput(rest);
         reply("ok");
-        return true;
-    }
-    if (word == QLatin1String("prompts")) {
-        QJsonArray list;
-        for (const Prompts::Record& r : Prompts::shown())
-            list.append(QJsonObject{{QStringLiteral("kind"), r.kind},
-                                    {QStringLiteral("title"), r.title},
-                                    {QStringLiteral("text"), r.text}});
-        reply("ok " + QJsonDocument(list).toJson(QJsonDocument::Compact));
-        return true;
-    }
-
-    QWidget* w = findNamed(word == QLatin1String("get") || word == QLatin1String("click") ? rest
-                                                                                          : name);
-    if (!w) {
-        reply("error no control " + rest.toUtf8());
-        return true;
-    }
-    if (word == QLatin1String("get")) {
-        QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
-            text = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            text = l->text();
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            text = e->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            text = b->text();
-        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        reply("ok " + text.toUtf8());
-    } else if (word == QLatin1String("click")) {
-        auto* b = qobject_cast<QAbstractButton*>(w);
-        if (!w->isVisible() || !w->isEnabled()) {
-            reply("error " + rest.toUtf8() + " cannot be clicked");
-        } else if (b) {
-            reply("ok");  // before: the click may open a modal window
-            b->click();
-        } else if (w->metaObject()->indexOfSignal("clicked()") >= 0) {
-            reply("ok");
-            QMetaObject::invokeMethod(w, "clicked");
-        } else {
-            reply("error " + rest.toUtf8() + " has no click");
-        }
-    } else if (word == QLatin1String("set")) {
-        auto* e = qobject_cast<QLineEdit*>(w);
-        auto* c = qobject_cast<QComboBox*>(w);
-        if (e)
-            e->setText(value);
-        else if (c && c->isEditable())
-            c->setEditText(value);
-        reply(e || (c && c->isEditable()) ? "ok" : "error " + name.toUtf8() + " takes no text");
-    } else if (word == QLatin1String("pick")) {
-        auto* c = qobject_cast<QComboBox*>(w);
-        bool ok = false;
-        const int index = value.toInt(&ok);
-        const bool valid = c && ok && index >= 0 && index < c->count();
-        if (valid)
-            c->setCurrentIndex(index);
-        reply(valid ? "ok" : "error " + name.toUtf8() + " has no item " + value.toUtf8());
+    } else if (word == QLatin1String("prompts")) {
+        reply("ok " + PromptsShownJson());
     } else {
-        reply("error unknown command " + line.toUtf8());
+        return false;
     }
     return true;
+}
+
+void TestDriver::runControlCommand(const QString& line, const QString& word, const QString& rest) {
+    const QString name = rest.section(QLatin1Char(' '), 0, 0);
+    const QString value = rest.section(QLatin1Char(' '), 1);
+    const bool wholeRestNames = word == QLatin1String("get") || word == QLatin1String("click");
+    QWidget* w = findNamed(wholeRestNames ? rest : name);
+    if (!w)
+        reply("error no control " + rest.toUtf8());
+    else if (word == QLatin1String("get"))
+        reply("ok " + ControlText(w).toUtf8());
+    else if (word == QLatin1String("click"))
+        click(w, rest);
+    else if (word == QLatin1String("set"))
+        setText(w, name, value);
+    else if (word == QLatin1String("pick"))
+        pick(w, name, value);
+    else
+        reply("error unknown command " + line.toUtf8());
+}
+
+void TestDriver::click(QWidget* w, const QString& name) {
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!w->isVisible() || !w->isEnabled()) {
+        reply("error " + name.toUtf8() + " cannot be clicked");
+    } else if (button) {
+        reply("ok");  // before: the click may open a modal window
+        button->click();
+    } else if (w->metaObject()->indexOfSignal("clicked()") >= 0) {
+        reply("ok");
+        QMetaObject::invokeMethod(w, "clicked");
+    } else {
+        reply("error " + name.toUtf8() + " has no click");
+    }
+}
+
+void TestDriver::setText(QWidget* w, const QString& name, const QString& value) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (edit)
+        edit->setText(value);
+    else if (combo && combo->isEditable())
+        combo->setEditText(value);
+    reply(edit || (combo && combo->isEditable()) ? "ok" : "error " + name.toUtf8() + " takes no text");
+}
+
+void TestDriver::pick(QWidget* w, const QString& name, const QString& value) {
+    auto* combo = qobject_cast<QComboBox*>(w);
+    bool ok = false;
+    const int index = value.toInt(&ok);
+    const bool valid = combo && ok && index >= 0 && index < combo->count();
+    if (valid)
+        combo->setCurrentIndex(index);
+    reply(valid ? "ok" : "error " + name.toUtf8() + " has no item " + value.toUtf8());
 }
 
 bool TestDriver::waitFor(const QString& what, bool found) {

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <memory>
 
+class QWidget;
+
 namespace calvex {
 
 // A hook for tests that run the station program in its own process (to kill it
@@ -49,6 +51,15 @@ private:
     void readInput();
     void pump();
     bool run(const QString& line);  // false: not done yet, call again later
+    void typeText(const QString& text);
+    void pressKey(const QString& key);
+    // size, screen, answer, input, prompts; false for any other word.
+    bool runStationCommand(const QString& word, const QString& rest);
+    // get, click, set and pick, on the control the line names.
+    void runControlCommand(const QString& line, const QString& word, const QString& rest);
+    void click(QWidget* w, const QString& name);
+    void setText(QWidget* w, const QString& name, const QString& value);
+    void pick(QWidget* w, const QString& name, const QString& value);
     bool waitFor(const QString& what, bool found);  // the same for wait and active
     void reply(const QByteArray& line);
 
