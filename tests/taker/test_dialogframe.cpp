@@ -71,10 +71,11 @@ TEST_F(DialogFrame, HeadingBandEndsInsideTheFrame) {
             EXPECT_EQ(image.pixelColor(x, bandRow).rgb(), image.pixelColor(x, frameRow).rgb())
                 << d.name << " column " << x;
         // A band that runs to the right edge stops at the frame, without a gap.
-        if (d.toTheFrame)
+        if (d.toTheFrame) {
             EXPECT_EQ(image.pixelColor(frameLeft - 1, bandRow).rgb(),
                       band->palette().color(QPalette::Window).rgb())
                 << d.name;
+        }
         dialog->done(0);
     }
 }

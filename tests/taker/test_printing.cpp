@@ -271,8 +271,9 @@ TEST_F(PdfPrint, RowsLandAtTheirTwipsOnThePage) {
         const QString key = QString::fromUtf8(r.word);
         ASSERT_TRUE(at.contains(key)) << r.word;
         const QPointF p = at[key].topLeft() - origin;
-        if (r.x >= 0)
+        if (r.x >= 0) {
             EXPECT_NEAR(p.x() * 20, r.x, 1) << r.word;
+        }
         // Arial 10 pt measures 230 twips a line; allow a twip either way.
         EXPECT_NEAR(p.y() * 20, r.y, 2) << r.word;
     }

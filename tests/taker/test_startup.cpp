@@ -182,8 +182,9 @@ TEST_F(MainWindow, StatusBarKeepsTheStandardColoursOnEveryBackground) {
             for (int y = px.top() + 3; y < px.bottom() - 2; ++y)
                 for (int x = px.left() + 3; x < px.right() - 2; ++x)
                     darkest = std::min(darkest, image.pixelColor(x, y).lightness());
-            if (panel != 2 && panel != 3 && panel != 6)
+            if (panel != 2 && panel != 3 && panel != 6) {
                 EXPECT_GE(background.lightness() - darkest, 100) << name << " panel " << panel;
+            }
         }
     }
 }
