@@ -55,7 +55,7 @@ void BM_CatalogueScan(benchmark::State& state) {
     Catalogue1000& c = Catalogue1000::get();
     for (auto _ : state) {
         calvex::ClearIniCache();  // every scan reads the files afresh
-        auto catalogue = calvex::ScanCatalogue(c.dir.path());
+        auto catalogue = calvex::ScanCatalogue(c.dir.filePath(QStringLiteral("tests")));
         benchmark::DoNotOptimize(catalogue);
         if (catalogue.size() != FileCount)
             state.SkipWithError("catalogue incomplete");

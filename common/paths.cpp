@@ -91,6 +91,14 @@ QString JoinPath(const QString& folder, const QString& relative) {
     return NativePath(head + QLatin1Char('/') + tail);
 }
 
+QString InstalledProgramFolder() {
+#ifdef CALVEX_PROGRAM_FOLDER
+    return QStringLiteral(CALVEX_PROGRAM_FOLDER);
+#else
+    return QString();
+#endif
+}
+
 QString InstalledTestsFolder() {
 #ifdef CALVEX_SHARED_TESTS_FOLDER
     return QStringLiteral(CALVEX_SHARED_TESTS_FOLDER);
@@ -105,6 +113,27 @@ QString InstalledConfigFolder() {
 #else
     return QString();
 #endif
+}
+
+InstalledLayout PackageLayout() {
+    return {InstalledProgramFolder(), InstalledConfigFolder(), InstalledTestsFolder()};
+}
+
+bool IsInstalledProgramFolder(const QString& programFolder, const InstalledLayout& layout) {
+    if (programFolder.isEmpty() || layout.ProgramFolder.isEmpty() || layout.ConfigFolder.isEmpty() ||
+        layout.TestsFolder.isEmpty())
+        return false;
+    // Canonical paths: a link to the folder, or a path through one, is the
+    // same folder; a folder that does not exist is none.
+    const QString here = QFileInfo(programFolder).canonicalFilePath();
+    return !here.isEmpty() && here == QFileInfo(layout.ProgramFolder).canonicalFilePath();
+}
+
+QString SettingsFolder(const QString& programFolder, const InstalledLayout& layout) {
+    // The package's program folder is replaced on every upgrade and no
+    // school may write it: its settings live where an upgrade keeps them.
+    return IsInstalledProgramFolder(programFolder, layout) ? NativePath(layout.ConfigFolder)
+                                                           : programFolder;
 }
 
 }  // namespace calvex

@@ -15,9 +15,30 @@ QString ResolvePath(const QString& path);
 // Joins a folder and a relative part with exactly one separator.
 QString JoinPath(const QString& folder, const QString& relative);
 
-// The folders an installed package sets up (the teachers' tests, the
-// settings); "" where the build names none (other systems).
+// The folders an installed package sets up (its program folder, the
+// teachers' tests, the settings); "" where the build names none (other
+// systems).
+QString InstalledProgramFolder();
 QString InstalledTestsFolder();
 QString InstalledConfigFolder();
+
+// The folders the package installs into.
+struct InstalledLayout {
+    QString ProgramFolder;  // the programs
+    QString ConfigFolder;   // calvex.ini, lng.ini, logo.bmp
+    QString TestsFolder;    // the teachers' tests
+};
+// As the build names them (all "" on systems without a package).
+InstalledLayout PackageLayout();
+
+// True when programFolder is the layout's program folder, by whatever path
+// it is reached. Only then do the programs read their settings and tests
+// from the layout's folders: a program folder copied anywhere else keeps
+// everything beside the program, as it always has.
+bool IsInstalledProgramFolder(const QString& programFolder, const InstalledLayout& layout);
+
+// The folder of calvex.ini, lng.ini and logo.bmp: the layout's settings
+// folder for its program folder, else the program folder itself.
+QString SettingsFolder(const QString& programFolder, const InstalledLayout& layout = PackageLayout());
 
 }  // namespace calvex

@@ -119,7 +119,7 @@ void frmStart::load() {
     StandardWindowSetup(this, state_.LanguageFile, true, true);
     setAccessibleName(findChild<QLabel*>(QStringLiteral("Label2"))->text());  // no title bar
     cmbVreme_->setAccessibleDescription(findChild<QLabel*>(QStringLiteral("Label1_1"))->text());
-    state_.TestCatalogue = ScanCatalogue(state_.ProgramFolder);
+    state_.TestCatalogue = ScanCatalogue(state_.TestsFolder);
     for (int k = 1; k <= state_.TestCatalogue.size(); ++k)
         addCatalogueItem(CatalogueItemText(state_.TestCatalogue[k - 1]), k);
     cmbIspit_->setCurrentIndex(-1);

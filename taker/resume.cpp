@@ -92,7 +92,7 @@ Step OfferInterruptedTest(StationState& state, StationShell& shell) {
     if (path.isEmpty())
         return Step::Login;
     QWidget* parent = shell.shellWidget();
-    const JournalReview review = ReviewJournal(path, state.ProgramFolder);
+    const JournalReview review = ReviewJournal(path, state.TestsFolder);
 
     if (review.Status == JournalStatus::Damaged) {
         // Nothing of it is used; it is kept aside for whoever wants to look.

@@ -27,10 +27,11 @@ bool LessNoCase(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
-QString TestsFolder(const QString& programFolder) {
-    const QString path = ResolvePath(JoinPath(programFolder, QStringLiteral("tests")));
-    const QFileInfo info(path);
-    return info.isDir() ? path : QString();
+QString FindTestsFolder(const QString& testsFolder) {
+    if (testsFolder.isEmpty())
+        return QString();
+    const QString path = ResolvePath(testsFolder);
+    return QFileInfo(path).isDir() ? path : QString();
 }
 
 QStringList ListTestFiles(const QString& folder) {
@@ -51,13 +52,13 @@ QStringList ListTestFiles(const QString& folder) {
     return paths;
 }
 
-bool HasTestFiles(const QString& programFolder) {
-    return !ListTestFiles(TestsFolder(programFolder)).isEmpty();
+bool HasTestFiles(const QString& testsFolder) {
+    return !ListTestFiles(FindTestsFolder(testsFolder)).isEmpty();
 }
 
-QVector<TestInfo> ScanCatalogue(const QString& programFolder) {
+QVector<TestInfo> ScanCatalogue(const QString& testsFolder) {
     QVector<TestInfo> catalogue;
-    const QStringList files = ListTestFiles(TestsFolder(programFolder));
+    const QStringList files = ListTestFiles(FindTestsFolder(testsFolder));
     catalogue.reserve(files.size());
     for (const QString& file : files) {
         const std::optional<CatalogueValues> values = ReadCatalogueValues(file);

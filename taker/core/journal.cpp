@@ -631,14 +631,14 @@ bool checkAgainstFile(JournalData& d, const QString& testPath, QString* why) {
 
 }  // namespace
 
-JournalReview ReviewJournal(const QString& path, const QString& programFolder) {
+JournalReview ReviewJournal(const QString& path, const QString& testsFolder) {
     JournalReview r;
     QByteArray bytes;
     if (!readBounded(path, &bytes, &r.Why) || !ParseJournal(bytes, &r.Data, &r.Why)) {
         r.Status = JournalStatus::Damaged;
         return r;
     }
-    const QString folder = TestsFolder(programFolder);
+    const QString folder = FindTestsFolder(testsFolder);
     const QString testPath =
         folder.isEmpty() ? QString() : ResolvePath(JoinPath(folder, r.Data.TestFile));
     const FileIdentity id =
@@ -677,7 +677,7 @@ void RestoreJournal(const JournalReview& review, const QString& journalPath, boo
     state.examinee = d.examinee;
     TestInfo info = d.Test;
     info.FilePath = review.TestPath.isEmpty()
-                        ? JoinPath(JoinPath(state.ProgramFolder, QStringLiteral("tests")), d.TestFile)
+                        ? JoinPath(state.TestsFolder, d.TestFile)
                         : review.TestPath;
     state.TestCatalogue = {info};
     state.SelectedTest = 1;

@@ -127,12 +127,12 @@ struct JournalReview {
     QString Why;       // for Damaged and TestChanged: one line
 };
 
-// Reads the journal at path and checks it against the test file of the
-// program folder's tests folder: when the file is as it was, every question
+// Reads the journal at path and checks it against its test file in the
+// station's tests folder (StationState::TestsFolder): when the file is as it was, every question
 // number must lie within its questions, every stored answer and every marked
 // slot must fit its question's type and shown answers, and each answer is
 // judged again against the file.
-JournalReview ReviewJournal(const QString& path, const QString& programFolder);
+JournalReview ReviewJournal(const QString& path, const QString& testsFolder);
 
 // Makes the reviewed test the state's: examinee, catalogue of that one test,
 // time limit, questions with their answers, position, time used. resume:

@@ -57,10 +57,10 @@ std::optional<QColor> BackColorFor(const QString& value) {
 StartupPlan PlanStartup(const StationState& state) {
     StartupPlan plan;
     plan.backColor = BackColorFor(state.setting(QStringLiteral("General"), QStringLiteral("BackColor")));
-    const QString logo = ResolvePath(JoinPath(state.ProgramFolder, QStringLiteral("logo.bmp")));
-    if (QFileInfo(logo).isFile())
+    const QString logo = ResolvePath(state.LogoFile);
+    if (!state.LogoFile.isEmpty() && QFileInfo(logo).isFile())
         plan.logoPath = logo;
-    plan.testsPresent = HasTestFiles(state.ProgramFolder);
+    plan.testsPresent = HasTestFiles(state.TestsFolder);
     return plan;
 }
 

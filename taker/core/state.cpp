@@ -5,12 +5,18 @@
 
 namespace calvex {
 
-void StationState::setProgramFolder(const QString& folder) {
+void StationState::setProgramFolder(const QString& folder) { setProgramFolder(folder, PackageLayout()); }
+
+void StationState::setProgramFolder(const QString& folder, const InstalledLayout& layout) {
     ProgramFolder = NativePath(folder);
     while (ProgramFolder.size() > 1 && ProgramFolder.endsWith(QLatin1Char('/')))
         ProgramFolder.chop(1);
-    LanguageFile = ResolvePath(JoinPath(ProgramFolder, QStringLiteral("lng.ini")));
-    SettingsFile = ResolvePath(JoinPath(ProgramFolder, QStringLiteral("calvex.ini")));
+    const bool installed = IsInstalledProgramFolder(ProgramFolder, layout);
+    const QString settingsFolder = SettingsFolder(ProgramFolder, layout);
+    LanguageFile = ResolvePath(JoinPath(settingsFolder, QStringLiteral("lng.ini")));
+    SettingsFile = ResolvePath(JoinPath(settingsFolder, QStringLiteral("calvex.ini")));
+    LogoFile = JoinPath(settingsFolder, QStringLiteral("logo.bmp"));
+    TestsFolder = installed ? NativePath(layout.TestsFolder) : JoinPath(ProgramFolder, QStringLiteral("tests"));
 }
 
 const TestInfo* StationState::selectedTest() const {

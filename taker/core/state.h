@@ -1,4 +1,6 @@
 #pragma once
+#include "paths.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -68,8 +70,13 @@ struct JournalRun {
 // nothing of it is global.
 struct StationState {
     QString ProgramFolder;  // native, without a trailing separator
-    QString SettingsFile;   // ProgramFolder + "/calvex.ini"
-    QString LanguageFile;   // ProgramFolder + "/lng.ini"
+    // Beside the program, or in the settings folder of an installed station.
+    QString SettingsFile;  // "calvex.ini"
+    QString LanguageFile;  // "lng.ini"
+    QString LogoFile;      // "logo.bmp", found in any letter case when it is read
+    // The "tests" folder beside the program (found in any letter case when it
+    // is read), or the teachers' tests folder of an installed station.
+    QString TestsFolder;
 
     Examinee examinee;
     QVector<TestInfo> TestCatalogue;  // entry k at index k - 1
@@ -93,8 +100,10 @@ struct StationState {
 
     JournalRun Journal;
 
-    // Sets ProgramFolder and the two INI paths.
+    // Sets ProgramFolder and the paths of the files and folders above, for
+    // the package's layout or a given one.
     void setProgramFolder(const QString& folder);
+    void setProgramFolder(const QString& folder, const InstalledLayout& layout);
 
     // The chosen catalogue entry, or nullptr.
     const TestInfo* selectedTest() const;

@@ -3,6 +3,7 @@
 #include "testfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace calvex;
@@ -76,6 +77,45 @@ TEST_F(ResolvePathTest, MissingNamesGiveTheInput) {
         EXPECT_EQ(ResolvePath(input), NativePath(input)) << asked;
     }
     EXPECT_EQ(ResolvePath(""), "");
+}
+
+// Only the package's own program folder, however it is reached, reads its
+// settings from the settings folder; a copy anywhere else is a program folder
+// like any other.
+TEST(Paths, OnlyThePackagesProgramFolderIsInstalled) {
+    TestFolder root;
+    const InstalledLayout layout{root.filePath(QStringLiteral("opt/calvex")), root.filePath(QStringLiteral("etc")),
+                                 root.filePath(QStringLiteral("tests"))};
+    for (const QString& folder : {layout.ProgramFolder, layout.ConfigFolder, layout.TestsFolder})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = root.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(layout.ProgramFolder, link));
+    const QString copy = root.filePath(QStringLiteral("copy"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    InstalledLayout noTests = layout;
+    noTests.TestsFolder.clear();
+    InstalledLayout gone = layout;
+    gone.ProgramFolder = root.filePath(QStringLiteral("gone"));
+
+    const struct {
+        const char* what;
+        QString folder;
+        InstalledLayout layout;
+        bool installed;
+    } cases[] = {
+        {"the program folder", layout.ProgramFolder, layout, true},
+        {"with a trailing separator", layout.ProgramFolder + QLatin1Char('/'), layout, true},
+        {"through a link", link, layout, true},
+        {"a copied program folder", copy, layout, false},
+        {"no program folder", QString(), layout, false},
+        {"a layout without a tests folder", layout.ProgramFolder, noTests, false},
+        {"a program folder that is gone", gone.ProgramFolder, gone, false},
+        {"a test's folder under the build's layout", copy, PackageLayout(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsInstalledProgramFolder(c.folder, c.layout), c.installed) << c.what;
+        EXPECT_EQ(SettingsFolder(c.folder, c.layout), c.installed ? c.layout.ConfigFolder : c.folder) << c.what;
+    }
 }
 
 }  // namespace

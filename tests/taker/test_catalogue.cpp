@@ -28,9 +28,9 @@ TEST(Catalogue, ListsTstFilesOfAnyCaseSortedWithoutCase) {
     kit.test("tests/sub/inner.tst", "Inner", "5");
     kit.test("tests/.secret/inner.tst", "Secret", "5");
     QDir(kit.folder.path()).mkpath("tests/folder.tst");
-    const QVector<TestInfo> catalogue = ScanCatalogue(kit.folder.path());
+    const QVector<TestInfo> catalogue = ScanCatalogue(kit.state.TestsFolder);
     EXPECT_EQ(names(catalogue), (QStringList{"Alpha (T-1)", "Beta (T-1)", "Gamma (T-1)"}));
-    EXPECT_TRUE(HasTestFiles(kit.folder.path()));
+    EXPECT_TRUE(HasTestFiles(kit.state.TestsFolder));
 }
 
 // Files are taken in the order a person reads their names, whatever the
@@ -40,7 +40,7 @@ TEST(Catalogue, FileOrderIgnoresCase) {
     kit.test("tests/B.tst", "Drugi", "5");
     kit.test("tests/c.tst", "Treći", "5");
     kit.test("tests/a.tst", "Prvi", "5");
-    EXPECT_EQ(names(ScanCatalogue(kit.folder.path())),
+    EXPECT_EQ(names(ScanCatalogue(kit.state.TestsFolder)),
               (QStringList{"Prvi (T-1)", "Drugi (T-1)", QString::fromUtf8("Treći (T-1)")}));
 }
 
@@ -48,20 +48,20 @@ TEST(Catalogue, TestsFolderFoundWhateverItsCase) {
     for (const char* folderName : {"tests", "Tests", "TESTS"}) {
         StationKit kit;
         kit.test(QStringLiteral("%1/a.tst").arg(folderName), "A", "5");
-        const QVector<TestInfo> catalogue = ScanCatalogue(kit.folder.path());
+        const QVector<TestInfo> catalogue = ScanCatalogue(kit.state.TestsFolder);
         ASSERT_EQ(catalogue.size(), 1) << folderName;
         EXPECT_TRUE(QFile::exists(catalogue[0].FilePath)) << folderName;
-        EXPECT_TRUE(HasTestFiles(kit.folder.path())) << folderName;
+        EXPECT_TRUE(HasTestFiles(kit.state.TestsFolder)) << folderName;
     }
 }
 
 TEST(Catalogue, NoFolderOrNoTestFilesMeansNoTests) {
     StationKit kit;
-    EXPECT_FALSE(HasTestFiles(kit.folder.path()));
-    EXPECT_TRUE(ScanCatalogue(kit.folder.path()).isEmpty());
+    EXPECT_FALSE(HasTestFiles(kit.state.TestsFolder));
+    EXPECT_TRUE(ScanCatalogue(kit.state.TestsFolder).isEmpty());
     kit.folder.write("tests/notes.txt", "x");
     QDir(kit.folder.path()).mkpath("tests/only.tst");
-    EXPECT_FALSE(HasTestFiles(kit.folder.path()));
+    EXPECT_FALSE(HasTestFiles(kit.state.TestsFolder));
 }
 
 TEST(Catalogue, ValuesOfEachEntry) {
@@ -71,7 +71,7 @@ TEST(Catalogue, ValuesOfEachEntry) {
     kit.test("tests/c.tst", "Bez šifre", "7", "10", QString());
     kit.test("tests/d.tst", "Brojevi", "12abc", "&H1E", "X");
     kit.test("tests/e.tst", "Prazno", "", "", "");
-    const QVector<TestInfo> c = ScanCatalogue(kit.folder.path());
+    const QVector<TestInfo> c = ScanCatalogue(kit.state.TestsFolder);
     ASSERT_EQ(c.size(), 5);
     EXPECT_EQ(CatalogueItemText(c[0]), "Matematika (MATH-01)");
     EXPECT_EQ(c[0].QuestionCount, 20);
@@ -101,7 +101,7 @@ TEST(Catalogue, FilesWithoutATestNameAreSkippedAndNumberingCloses) {
     kit.folder.write("tests/e.tst", "");
     kit.test("tests/f.tst", "", "5");  // empty name is still a test
     kit.test("tests/g.tst", "Drugi", "5");
-    const QVector<TestInfo> c = ScanCatalogue(kit.folder.path());
+    const QVector<TestInfo> c = ScanCatalogue(kit.state.TestsFolder);
     EXPECT_EQ(names(c), (QStringList{"Prvi (T-1)", "** (T-1)", " (T-1)", "Drugi (T-1)"}));
 }
 
@@ -113,14 +113,14 @@ TEST(Catalogue, HugeFileIsSkipped) {
     kit.folder.writeSparse("tests/b.tst", "[General]\r\nTestName=Ogroman\r\nQuestionCount=5\r\n",
                            256ll * 1024 * 1024 + 1);
     kit.test("tests/c.tst", "Drugi", "5");
-    EXPECT_EQ(names(ScanCatalogue(kit.folder.path())), (QStringList{"Prvi (T-1)", "Drugi (T-1)"}));
+    EXPECT_EQ(names(ScanCatalogue(kit.state.TestsFolder)), (QStringList{"Prvi (T-1)", "Drugi (T-1)"}));
 }
 
 TEST(Catalogue, ValuesBeyondSixteenBitsReadAsZeroAndTheScanGoesOn) {
     StationKit kit;
     kit.test("tests/a.tst", "Veliki", "40000", "-99999", "X");
     kit.test("tests/b.tst", "Sledeći", "3", "1e30", "Y");
-    const QVector<TestInfo> c = ScanCatalogue(kit.folder.path());
+    const QVector<TestInfo> c = ScanCatalogue(kit.state.TestsFolder);
     ASSERT_EQ(c.size(), 2);
     EXPECT_EQ(c[0].QuestionCount, 0);
     EXPECT_EQ(c[0].SuggestedTime, 0);
@@ -132,7 +132,7 @@ TEST(Catalogue, TwoEqualNamesAreTwoEntries) {
     StationKit kit;
     kit.test("tests/a.tst", "Isti", "5", "10", "K");
     kit.test("tests/b.tst", "Isti", "9", "20", "K");
-    const QVector<TestInfo> c = ScanCatalogue(kit.folder.path());
+    const QVector<TestInfo> c = ScanCatalogue(kit.state.TestsFolder);
     ASSERT_EQ(c.size(), 2);
     EXPECT_EQ(CatalogueItemText(c[0]), CatalogueItemText(c[1]));
     EXPECT_NE(c[0].FilePath, c[1].FilePath);

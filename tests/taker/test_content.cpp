@@ -17,7 +17,7 @@ namespace {
 const QString Content = QStringLiteral(CALVEX_SOURCE_DIR "/content");
 
 TEST(ShippedContent, DemoTestsListAndEveryQuestionReads) {
-    const QVector<TestInfo> catalogue = ScanCatalogue(Content);
+    const QVector<TestInfo> catalogue = ScanCatalogue(Content + QStringLiteral("/tests"));
     ASSERT_GE(catalogue.size(), 3);
     std::set<qint16> types;
     std::set<QByteArray> formats;

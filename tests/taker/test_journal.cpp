@@ -191,7 +191,7 @@ TEST(JournalReview, UnchangedTestContinuesWithAnswersJudgedAgain) {
     // A verdict altered in the file counts for nothing: the test file judges.
     WriteRaw(path, Replaced(ReadRaw(path), "2=3|-1|1", "2=3|1|1"));
 
-    const JournalReview review = ReviewJournal(path, t.folder.path());
+    const JournalReview review = ReviewJournal(path, t.state.TestsFolder);
     ASSERT_EQ(review.Status, JournalStatus::Continue) << review.Why.toStdString();
     EXPECT_EQ(review.Data.Questions[1].Verdict, -1);
     EXPECT_EQ(AnsweredCount(review.Data), 2);
@@ -256,7 +256,7 @@ TEST(JournalReview, ChangedOrGoneTestAndEndedRunOnlyEnd) {
         MidTest t;
         ASSERT_TRUE(SaveJournal(t.state));
         c.change(t);
-        const JournalReview review = ReviewJournal(t.journalPath(), t.folder.path());
+        const JournalReview review = ReviewJournal(t.journalPath(), t.state.TestsFolder);
         EXPECT_EQ(review.Status, c.status);
         // The verdicts given at the time stand: the file cannot judge them now.
         ASSERT_EQ(review.Data.Questions.size(), 4);
@@ -293,7 +293,7 @@ TEST(JournalReview, AnswersThatDoNotFitTheTestAreDamaged) {
         MidTest t;
         ASSERT_TRUE(SaveJournal(t.state));
         WriteRaw(t.journalPath(), Replaced(ReadRaw(t.journalPath()), c.from, c.to));
-        const JournalReview review = ReviewJournal(t.journalPath(), t.folder.path());
+        const JournalReview review = ReviewJournal(t.journalPath(), t.state.TestsFolder);
         EXPECT_EQ(review.Status, JournalStatus::Damaged);
         EXPECT_FALSE(review.Why.isEmpty());
     }
@@ -302,18 +302,18 @@ TEST(JournalReview, AnswersThatDoNotFitTheTestAreDamaged) {
     t.state.CurrentQuestion = 2;  // Q3, one answer
     t.state.Journal.Marked = {true, true, false, false, false, false, false, false};
     ASSERT_TRUE(SaveJournal(t.state));
-    EXPECT_EQ(ReviewJournal(t.journalPath(), t.folder.path()).Status, JournalStatus::Damaged);
+    EXPECT_EQ(ReviewJournal(t.journalPath(), t.state.TestsFolder).Status, JournalStatus::Damaged);
 }
 
 TEST(JournalReview, UnreadableFilesAreDamaged) {
     MidTest t;
     const QString path = t.journalPath();
     QDir().mkpath(path);  // a folder under the journal's name
-    EXPECT_EQ(ReviewJournal(path, t.folder.path()).Status, JournalStatus::Damaged);
+    EXPECT_EQ(ReviewJournal(path, t.state.TestsFolder).Status, JournalStatus::Damaged);
     QDir().rmdir(path);
     WriteRaw(path, QByteArray(MaxJournalBytes + 1, '['));
-    EXPECT_EQ(ReviewJournal(path, t.folder.path()).Status, JournalStatus::Damaged);
-    EXPECT_EQ(ReviewJournal(t.folder.filePath("none.ini"), t.folder.path()).Status,
+    EXPECT_EQ(ReviewJournal(path, t.state.TestsFolder).Status, JournalStatus::Damaged);
+    EXPECT_EQ(ReviewJournal(t.folder.filePath("none.ini"), t.state.TestsFolder).Status,
               JournalStatus::Damaged);
 }
 
@@ -330,7 +330,7 @@ TEST(JournalWrite, ProgramFolderFirstThenTheFallbackAndGoneWithTheLog) {
         EndJournal(t.state);
         FinishJournal(t.state);
         EXPECT_TRUE(QFileInfo::exists(t.journalPath()));
-        EXPECT_EQ(ReviewJournal(t.journalPath(), t.folder.path()).Status, JournalStatus::Ended);
+        EXPECT_EQ(ReviewJournal(t.journalPath(), t.state.TestsFolder).Status, JournalStatus::Ended);
         t.state.ResultLogPath = t.folder.filePath("x.log");
         FinishJournal(t.state);
         EXPECT_FALSE(QFileInfo::exists(t.journalPath()));
@@ -344,7 +344,7 @@ TEST(JournalWrite, ProgramFolderFirstThenTheFallbackAndGoneWithTheLog) {
         // created when missing, and start-up finds it there.
         MidTest t;
         const QString blocker = t.folder.write("blocker", "x");
-        const QString tests = t.folder.path();
+        const QString tests = t.state.TestsFolder;
         t.state.ProgramFolder = blocker + QStringLiteral("/station");
         t.state.Journal.FallbackFolder = t.fallback.filePath("sub/calvex");
         ASSERT_TRUE(SaveJournal(t.state));
@@ -485,11 +485,11 @@ TEST(JournalWrite, RefusedWriteKeepsTheLastJournal) {
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadRaw(t.journalPath()), before);
-    EXPECT_EQ(ReviewJournal(t.journalPath(), t.folder.path()).Status, JournalStatus::Continue);
+    EXPECT_EQ(ReviewJournal(t.journalPath(), t.state.TestsFolder).Status, JournalStatus::Continue);
     EXPECT_EQ(QDir(t.fallback.path()).entryList(QDir::Files).size(), 0);
 
     ASSERT_TRUE(SaveJournal(t.state));
-    const JournalReview review = ReviewJournal(t.journalPath(), t.folder.path());
+    const JournalReview review = ReviewJournal(t.journalPath(), t.state.TestsFolder);
     ASSERT_EQ(review.Status, JournalStatus::Continue) << review.Why.toStdString();
     EXPECT_EQ(review.Data.Questions[2].Answer, QStringLiteral("1,3"));
     EXPECT_EQ(review.Data.examinee.Address.size(), 4000);
