@@ -148,10 +148,10 @@ void frmAbout::buildPictureAndTitles() {
 void frmAbout::buildNoticeAndButton() {
     QLabel* notice = MakeLabel(
         this, QStringLiteral("Label2"), TwRect(TextLeft, 1620, TextWidth, 1380),
-        QStringLiteral("Calvex is provided as it is, without warranty of any kind. Tests, "
-                       "pictures and results made with it belong to those who made them. "
-                       "Copying and passing on the program are subject to the licence that "
-                       "came with it."));
+        QStringLiteral("Calvex is free software: you may copy, change and pass it on under "
+                       "the GNU General Public License, version 3 or later. It comes without "
+                       "warranty of any kind. Tests, pictures and results made with it belong "
+                       "to those who made them."));
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -184,7 +184,7 @@ void frmAbout::showEvent(QShowEvent* event) {
 
 void ShowAboutBox(QWidget* parent) {
     const QString settings = ResolvePath(
-        JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("calvex.ini")));
+        JoinPath(SettingsFolder(QCoreApplication::applicationDirPath()), QStringLiteral("calvex.ini")));
     frmAbout box(settings, parent);
     box.exec();
 }

@@ -68,6 +68,8 @@ TEST_F(AboutBox, TextsFontsAndFixedSize) {
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->wordWrap());
     EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+    // The notice names the licence the program comes under.
+    EXPECT_TRUE(notice->text().contains("GNU General Public License, version 3 or later"));
 
     auto* picture = box.findChild<QLabel*>(QStringLiteral("Picture5"));
     ASSERT_TRUE(picture);
