@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -138,6 +139,30 @@ TEST(ToolHelp, ManSectionsAreCleanRoff) {
     ASSERT_TRUE(p.waitForFinished());
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(p.readAllStandardError(), QByteArray());
+}
+
+// The help file an author reads in the editor lists the same commands with
+// the same synopsis, and names every option.
+TEST(ToolHelp, ShippedHelpFileCoversEveryCommandAndOption) {
+    QFile file(QStringLiteral(CALVEX_SOURCE_DIR "/content/calvex.hlp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype tool = html.indexOf(QLatin1String("<a name=\"tool\"></a>"));
+    ASSERT_GE(tool, 0);
+    const qsizetype start = html.indexOf(QLatin1String("<pre>\n"), tool);
+    const qsizetype end = html.indexOf(QLatin1String("</pre>"), start);
+    ASSERT_TRUE(start >= 0 && end > start);
+    QStringList listed = html.mid(start + 6, end - start - 6).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList registered;
+    for (const ToolCommand& c : ToolCommands()) {
+        registered << QStringLiteral("calvextool %1 %2").arg(c.Name, c.Synopsis).toHtmlEscaped();
+        for (const ToolOption& o : c.Options)
+            EXPECT_TRUE(html.contains(QStringLiteral("<code>%1").arg(o.Name))) << c.Name.toStdString() << " "
+                                                                               << o.Name.toStdString();
+    }
+    listed.sort();
+    registered.sort();
+    EXPECT_EQ(listed, registered);
 }
 
 }  // namespace
