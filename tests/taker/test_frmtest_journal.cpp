@@ -113,7 +113,7 @@ TEST_F(JournalWindow, WrittenAsAnswersMarksPositionAndTimeChange) {
 TEST_F(JournalWindow, InterruptedTestGoesOnWhereItWas) {
     MidTest t;
     ASSERT_TRUE(SaveJournal(t.state));
-    const JournalReview review = ReviewJournal(t.journalPath(), t.folder.path());
+    const JournalReview review = ReviewJournal(t.journalPath(), t.state.TestsFolder);
     ASSERT_EQ(review.Status, JournalStatus::Continue);
     StationState state;
     state.setProgramFolder(t.folder.path());

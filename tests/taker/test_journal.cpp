@@ -397,7 +397,7 @@ TEST(JournalWrite, FullProgramFolderMovesTheJournalWhole) {
     EXPECT_EQ(t.state.Journal.Path, moved);
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_EQ(FindJournal(disk.path(), t.fallback.path()), moved);
-    const JournalReview review = ReviewJournal(moved, t.folder.path());
+    const JournalReview review = ReviewJournal(moved, t.state.TestsFolder);
     ASSERT_EQ(review.Status, JournalStatus::Continue) << review.Why.toStdString();
     EXPECT_EQ(review.Data.Questions[2].Answer, QStringLiteral("1,3"));
 }
