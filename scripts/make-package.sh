@@ -40,7 +40,7 @@ dpkg -x "$deb" "$work"
 # calls only where a buffer's size is known when compiling, which Qt's
 # containers never tell (the package test checks that every compile has it).
 programs=()
-for p in calvex calvedit calvextool; do
+for p in calvex calvedit calvextool calvex-record; do
   [ -f "$work/opt/calvex/$p" ] && programs+=("$work/opt/calvex/$p")
 done
 hardening-check --nocfprotection --nofortify "${programs[@]}"
