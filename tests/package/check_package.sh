@@ -334,19 +334,19 @@ if [ "$(id -u)" = 0 ] && command -v setfacl >/dev/null 2>&1 && command -v setpri
     as_pupil sh -c ": > '$logs/results.csv'" 2>/dev/null && fail "an examinee can empty the results table"
     as_pupil cat "$logs/results.csv" >/dev/null 2>&1 && fail "an examinee can read the results table"
 
-    as_teacher 64998 "ls '$logs' | grep -q 'Ana 010224' && cat '$log' '$logs/results.csv' >/dev/null" ||
+    as_teacher 64990 "ls '$logs' | grep -q 'Ana 010224' && cat '$log' '$logs/results.csv' >/dev/null" ||
         fail "a teacher cannot read the logs and the results table"
-    as_teacher 64998 "echo x >> '$log'" 2>/dev/null && fail "a teacher can change a log"
-    as_teacher 64998 "echo x >> '$logs/results.csv'" 2>/dev/null && fail "a teacher can add to the results table"
-    as_teacher 64998 "echo x > '$logs/novi.log'" 2>/dev/null && fail "a teacher can add a log"
+    as_teacher 64990 "echo x >> '$log'" 2>/dev/null && fail "a teacher can change a log"
+    as_teacher 64990 "echo x >> '$logs/results.csv'" 2>/dev/null && fail "a teacher can add to the results table"
+    as_teacher 64990 "echo x > '$logs/novi.log'" 2>/dev/null && fail "a teacher can add a log"
     [ "$(cat "$logs/results.csv")" = red ] || fail "the results table changed: $(cat "$logs/results.csv")"
 
-    as_teacher 64998 "mkdir '$tests/hemija_files' && echo v1 > '$tests/hemija.tst' && echo p > '$tests/hemija_files/a.jpg'" ||
+    as_teacher 64990 "mkdir '$tests/hemija_files' && echo v1 > '$tests/hemija.tst' && echo p > '$tests/hemija_files/a.jpg'" ||
         fail "a teacher cannot save a test"
     [ "$(stat -c %g "$tests/hemija.tst")" = "$teachers" ] || fail "a saved test does not belong to the group"
     [ "$(stat -c %a "$tests/hemija.tst")" = 664 ] || fail "a saved test is mode $(stat -c %a "$tests/hemija.tst"), not 664"
     [ "$(stat -c %a "$tests/hemija_files")" = 2775 ] || fail "a picture folder is mode $(stat -c %a "$tests/hemija_files")"
-    as_teacher 64997 "echo v2 > '$tests/hemija.tst' && echo q > '$tests/hemija_files/b.jpg' && rm '$tests/hemija_files/a.jpg'" ||
+    as_teacher 64991 "echo v2 > '$tests/hemija.tst' && echo q > '$tests/hemija_files/b.jpg' && rm '$tests/hemija_files/a.jpg'" ||
         fail "another teacher cannot change a test"
     as_pupil cat "$tests/hemija.tst" >/dev/null || fail "an examinee's station cannot read a test"
     as_pupil sh -c "echo x > '$tests/hemija.tst'" 2>/dev/null && fail "an examinee can change a test"
