@@ -155,6 +155,8 @@ for app in calvex $([ "$editor" = 1 ] && echo calvedit); do
     entry "$app" Type Application
     entry "$app" Exec "/opt/calvex/$app"
     entry "$app" Icon "$app"
+    # Started in the program folder, a file dialog would open where no save succeeds.
+    grep -q '^Path=' "$root/usr/share/applications/$app.desktop" && fail "$app.desktop starts it in a fixed folder"
     [ -x "$root/opt/calvex/$app" ] || fail "$app.desktop starts a missing program"
     grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$app.svg" || fail "$app.svg is no picture"
     if command -v desktop-file-validate >/dev/null 2>&1; then
