@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -134,6 +135,11 @@ QString SettingsFolder(const QString& programFolder, const InstalledLayout& layo
     // school may write it: its settings live where an upgrade keeps them.
     return IsInstalledProgramFolder(programFolder, layout) ? NativePath(layout.ConfigFolder)
                                                            : programFolder;
+}
+
+QString BackupFolder() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("calvex/backups"));
 }
 
 }  // namespace calvex

@@ -15,6 +15,10 @@ QString ResolvePath(const QString& path);
 // Joins a folder and a relative part with exactly one separator.
 QString JoinPath(const QString& folder, const QString& relative);
 
+// Where a copy of a file is kept before it is written in place: the user's
+// data folder (calvex/backups in it); "" when there is none.
+QString BackupFolder();
+
 // The folders an installed package sets up (its program folder, the
 // teachers' tests, the settings); "" where the build names none (other
 // systems).

@@ -1,6 +1,7 @@
 #include "platformwrite.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>  // renameat2
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +97,62 @@ QByteArray temporaryName(const QString& target) {
     return QFile::encodeName(target + suffix);
 }
 
+// Why a folder would not take a new file, in words an author can act on.
+QString folderRefusal(const QString& target, int err) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(target).absolutePath());
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+        return QFileInfo::exists(folder) ? QStringLiteral("%1 is a file, not a folder").arg(folder)
+                                         : QStringLiteral("the folder %1 does not exist").arg(folder);
+    case EACCES:
+    case EPERM: return QStringLiteral("you may not write in the folder %1").arg(folder);
+    case EROFS: return QStringLiteral("the folder %1 is on a disk that cannot be written").arg(folder);
+    case ENOSPC: return QStringLiteral("the disk of the folder %1 is full").arg(folder);
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("your disk quota is used up");
+#endif
+    default: return because("the folder takes no new file", err);
+    }
+}
+
+// A save killed before its rename leaves its temporary file beside the
+// target. Each one a writer still has open is locked by it; one that is
+// unlocked and has not changed for a while belongs to no running program.
+constexpr qint64 StaleAfterNs = 10ll * 1000 * 1000 * 1000;
+
+bool isTemporaryOf(const QString& name, const QString& targetName) {
+    // targetName "." eight hex digits ".tmp"
+    if (name.size() != targetName.size() + 13 || !name.startsWith(targetName) ||
+        name.at(targetName.size()) != QLatin1Char('.') || !name.endsWith(QLatin1String(".tmp")))
+        return false;
+    for (qsizetype i = targetName.size() + 1; i < targetName.size() + 9; ++i)
+        if (!isxdigit(name.at(i).unicode() < 128 ? name.at(i).toLatin1() : 'x'))
+            return false;
+    return true;
+}
+
+void removeStaleTemporaries(const QString& target) {
+    const QFileInfo info(target);
+    const QString targetName = info.fileName();
+    const QDir folder(info.absolutePath());
+    const qint64 now = qint64(::time(nullptr)) * 1000000000;
+    for (const QString& name : folder.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporaryOf(name, targetName))
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        const bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec + StaleAfterNs < now;
+        if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* reason,
@@ -108,6 +166,7 @@ bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* re
         return false;
     }
 
+    removeStaleTemporaries(target);
     // A unique name: two saves beside one another never share a temporary file.
     QByteArray temporary;
     int fd = -1;
@@ -119,10 +178,13 @@ bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* re
             break;
     }
     if (fd < 0) {
-        *reason = because("the folder takes no new file", errno);
+        *reason = folderRefusal(target, errno);
         *folderRefused = true;
         return false;
     }
+    // Held until the file is renamed or abandoned: the lock tells a later
+    // save that this one is still running.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     // The replacement keeps the permissions of the file it replaces.
     if (hadOld)
         ::fchmod(fd, old.st_mode & 07777);
@@ -157,7 +219,8 @@ bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* re
     if (::rename(temporary.constData(), encodedTarget.constData()) != 0) {
         const int err = errno;
         ::unlink(temporary.constData());
-        *reason = because("the old file could not be replaced", err);
+        *reason = err == EACCES || err == EPERM ? folderRefusal(target, err)
+                                                : because("the old file could not be replaced", err);
         *folderRefused = true;
         return false;
     }
@@ -185,6 +248,7 @@ bool CreateAtomically(const QString& target, const QByteArray& bytes, int mode, 
         *reason = because("the folder takes no new file", errno);
         return false;
     }
+    ::flock(fd, LOCK_EX | LOCK_NB);  // running: not a stale temporary file
     Failure failed;
     if (!writeAll(fd, bytes, -1, &failed.err))
         failed.what = "writing failed";
@@ -221,6 +285,25 @@ bool CreateAtomically(const QString& target, const QByteArray& bytes, int mode, 
     return true;
 }
 
+namespace {
+
+// From offset from to offset to: a line end, then blanks. A piece at a time,
+// so the old file's size never decides the memory taken.
+bool writeFiller(int fd, qint64 from, qint64 to, int* err) {
+    QByteArray piece(qsizetype(std::min<qint64>(to - from, 64 * 1024)), ' ');
+    for (qint64 at = from; at < to;) {
+        QByteArray chunk = piece.left(qsizetype(std::min<qint64>(to - at, piece.size())));
+        if (at == from)
+            chunk.replace(0, std::min<qsizetype>(2, chunk.size()), QByteArray("\r\n").left(chunk.size()));
+        if (!writeAll(fd, chunk, at, err))
+            return false;
+        at += chunk.size();
+    }
+    return true;
+}
+
+}  // namespace
+
 bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* reason,
                       bool* touched) {
     *touched = false;
@@ -252,8 +335,17 @@ bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* r
 #endif
     if (!failed) {
         *touched = true;
+        // Shorter content is followed by blank lines up to the old length,
+        // and on the disk, before the old length is cut: a program stopped
+        // between the write and the cut leaves the new text and blank lines,
+        // never the new text spliced onto the old one's tail.
+        const qint64 oldSize = qint64(st.st_size);
         if (!writeAll(fd, bytes, 0, &failed.err))
             failed.what = "writing failed";
+        else if (size < oldSize && !writeFiller(fd, size, oldSize, &failed.err))
+            failed.what = "writing failed";
+        else if (size < oldSize && ::fsync(fd) != 0)
+            failed.set("the data did not reach the disk");
         else if (::ftruncate(fd, off_t(size)) != 0)
             failed.set("the old content could not be cut off");
         else if (::fsync(fd) != 0)
@@ -485,7 +577,19 @@ bool OverwriteInPlace(const QString& target, const QByteArray& bytes, QString* r
     }
     *touched = true;
     const char* failed = nullptr;
-    if (!file.seek(0) || file.write(bytes) != bytes.size())
+    // As above: blank lines up to the old length first, then the cut.
+    const qint64 oldSize = file.size();
+    QByteArray filler;
+    if (bytes.size() < oldSize) {
+        filler = QByteArray(qsizetype(std::min<qint64>(oldSize - bytes.size(), 64 * 1024)), ' ');
+        filler.replace(0, std::min<qsizetype>(2, filler.size()), QByteArray("\r\n").left(filler.size()));
+    }
+    bool written = file.seek(0) && file.write(bytes) == bytes.size();
+    for (qint64 at = bytes.size(); written && at < oldSize; at += filler.size()) {
+        const QByteArray piece = filler.left(qsizetype(std::min<qint64>(oldSize - at, filler.size())));
+        written = file.write(piece) == piece.size();
+    }
+    if (!written || !syncDevice(file))
         failed = "writing failed";
     else if (!file.resize(bytes.size()))
         failed = "the old content could not be cut off";

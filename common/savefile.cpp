@@ -1,7 +1,10 @@
 #include "savefile.h"
 
+#include "paths.h"
 #include "platformwrite.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,6 +38,20 @@ QString fileBehind(const QString& path) {
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
+// A copy of path in BackupFolder, under its name and the time: the old
+// content an in-place write is about to change.
+bool keepBackup(const QString& path, QString* backup, QString* why) {
+    const QString folder = BackupFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        *why = QStringLiteral("there is no folder for it");
+        return false;
+    }
+    *backup = QDir(folder).filePath(QFileInfo(path).fileName() + QLatin1Char('.') +
+                                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")) +
+                                    QStringLiteral(".bak"));
+    return CopyFileAtomically(path, *backup, why);
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
@@ -53,15 +70,27 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (!platform::ReplaceAtomically(target, bytes, &reason, &folderRefused)) {
         if (mode != WriteMode::InPlaceFallback || !folderRefused || !QFileInfo(target).isFile())
             return fail(reason);
+        // Written in place, the old content is gone once the first byte
+        // changes: a copy of it is kept first, where the user may write.
+        QString backup;
+        QString noBackup;
+        if (!keepBackup(target, &backup, &noBackup))
+            return fail(reason + QStringLiteral(", and no copy of the old file could be kept to write it "
+                                                "in place: ") +
+                        noBackup);
         QString inPlace;
         bool touched = false;
         if (!platform::OverwriteInPlace(target, bytes, &inPlace, &touched) ||
             !readsBack(target, bytes, &inPlace)) {
             QString text = reason + QStringLiteral(", and writing it in place failed: ") + inPlace;
             if (touched)
-                text += QStringLiteral("; the file may now be incomplete");
+                text += QStringLiteral("; the file may now be incomplete, and the old file is kept as ") +
+                        QDir::toNativeSeparators(backup);
+            else
+                QFile::remove(backup);
             return fail(text);
         }
+        QFile::remove(backup);
     }
     if (error)
         error->clear();

@@ -9,7 +9,12 @@ enum class WriteMode {
     // be made beside it, nothing is written.
     AtomicOnly,
     // As above; where the folder refuses a new file but the target itself
-    // can be written, it is written in place and read back to confirm.
+    // can be written, it is written in place and read back to confirm. The
+    // old file is first copied into BackupFolder (and the copy removed once
+    // the write is confirmed); without that copy nothing is written. For
+    // text files where blank lines mean nothing (the INI files): a write
+    // stopped half way leaves the new text followed by blank lines, never
+    // the old file's tail.
     InPlaceFallback,
 };
 
@@ -19,8 +24,10 @@ enum class WriteMode {
 // and close all checked, then the folder synced where the system can).
 // Otherwise false with a readable reason in error that names the file; the
 // old file is then untouched, except where the in-place fallback had
-// already begun to change it (error says so). A symbolic link is kept and
-// the file it names is replaced.
+// already begun to change it (error says so, and names the copy of the old
+// file). A symbolic link is kept and the file it names is replaced.
+// Temporary files that earlier writes of path left behind when they were
+// killed are removed once nothing holds them.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          WriteMode mode = WriteMode::AtomicOnly);
 

@@ -2,6 +2,7 @@
 
 #include "appendrow.h"
 #include "diskrefusal.h"
+#include "paths.h"
 #include "testfolder.h"
 #include "testformat.h"
 
@@ -13,6 +14,9 @@
 #include <QProcess>
 
 #include <optional>
+
+#include <sys/file.h>
+#include <utime.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -218,11 +222,15 @@ TEST(WriteFileAtomically, FolderThatTakesNoNewFile) {
         EXPECT_EQ(written, c.written) << error.toStdString();
         EXPECT_EQ(disk.read("a.tst"), c.written ? c.bytes : kOld);
         EXPECT_EQ(disk.entries(), QStringList{"a.tst"});
+        // The copy kept while the old content was at stake is gone again.
+        EXPECT_TRUE(QDir(BackupFolder()).entryList(QDir::Files).isEmpty());
         if (c.written) {
             EXPECT_TRUE(error.isEmpty());
         } else {
             EXPECT_TRUE(error.contains(path)) << error.toStdString();
-            EXPECT_TRUE(error.contains(QStringLiteral("takes no new file"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("the disk of the folder ") + disk.path() +
+                                       QStringLiteral(" is full")))
+                << error.toStdString();
         }
     }
 
@@ -528,6 +536,126 @@ TEST(AppendToFileLocked, TwoProcessesLoseNoRowAndSplitNone) {
     EXPECT_EQ(next[0], Rows);
     EXPECT_EQ(next[1], Rows);
     EXPECT_EQ(rows, 2 * Rows);
+}
+
+// ---- Saves cut short -------------------------------------------------------------
+
+// The save program, with the kernel stepping in at one system call.
+struct ChildSave {
+    int exitCode = -1;
+    bool killed = false;
+    QString output;
+};
+
+ChildSave saveInChild(const QString& mode, const QString& target, const QByteArray& content,
+                      const TestFolder& scratch) {
+    const QString contentFile = scratch.write("content.bin", content);
+    QProcess child;
+    child.start(QStringLiteral(SAVE_CHILD), {mode, target, contentFile});
+    ChildSave result;
+    if (!child.waitForFinished(60000))
+        return result;
+    result.killed = child.exitStatus() == QProcess::CrashExit;
+    result.exitCode = child.exitCode();
+    result.output = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    return result;
+}
+
+QStringList backups() {
+    return QDir(BackupFolder()).entryList(QDir::Files);
+}
+
+// A save killed after its temporary file was written but before the rename
+// leaves that file beside the test; the next save of the same test removes
+// such files once they are old, except one a running save still holds.
+TEST(WriteFileAtomically, KilledSavesLeaveNoTemporaryFilesForLong) {
+    TestFolder dir;
+    const QString target = dir.write("t.tst", kOld);
+    const QByteArray large(2 * 1024 * 1024, 'x');
+    for (int k = 0; k < 3; ++k) {
+        const ChildSave child = saveInChild("kill-at-fsync", target, large, dir);
+        if (child.exitCode == 77)
+            GTEST_SKIP() << "the kernel here cannot stop a program at a system call";
+        ASSERT_TRUE(child.killed) << child.output.toStdString();
+    }
+    EXPECT_EQ(dir.read("t.tst"), kOld);
+    QStringList temporaries = QDir(dir.path()).entryList({"t.tst.*.tmp"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(temporaries.size(), 3);
+
+    // One of them is held, as by a save still running elsewhere, and one is
+    // too new to tell; the others are a minute old.
+    const QString held = dir.filePath(temporaries[0]);
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const qint64 minuteAgo = QDateTime::currentSecsSinceEpoch() - 60;
+    for (const QString& name : {temporaries[0], temporaries[1]}) {
+        const utimbuf times{minuteAgo, minuteAgo};
+        ASSERT_EQ(::utime(QFile::encodeName(dir.filePath(name)).constData(), &times), 0);
+    }
+    // A file of another test's name is no business of this one's.
+    const QString other = dir.write("t.tst2.0badf00d.tmp", "other");
+    const utimbuf times{minuteAgo, minuteAgo};
+    ASSERT_EQ(::utime(QFile::encodeName(other).constData(), &times), 0);
+
+    QString error;
+    ASSERT_TRUE(WriteFileAtomically(target, "new", &error)) << error.toStdString();
+    EXPECT_EQ(dir.read("t.tst"), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden),
+              QStringList({temporaries[0], temporaries[2], "t.tst2.0badf00d.tmp"}));
+    ::close(fd);
+}
+
+// Where the folder takes no new file the test is written in place. A program
+// killed between the write and the cut leaves the new test followed by blank
+// lines, never the old test's tail, and the old test kept as a copy; a cut
+// that fails says where that copy is.
+TEST(WriteFileAtomically, InPlaceWriteStoppedAtTheCut) {
+    TestFolder scratch;
+    QByteArray old = "[General]\r\nTestName=stari\r\nQuestionCount=40\r\n\r\n";
+    for (int n = 1; n <= 40; ++n)
+        old += "[Q" + QByteArray::number(n) + "]\r\nQuestion=staro pitanje\r\nA1=a\r\nType=0\r\nCA=1\r\n\r\n";
+    const QByteArray shorter = "[General]\r\nTestName=novi\r\nQuestionCount=1\r\n\r\n"
+                               "[Q1]\r\nQuestion=novo\r\nA1=a\r\nType=0\r\nCA=1\r\n\r\n\r\n";
+    for (const char* mode : {"kill-at-ftruncate", "fail-ftruncate"}) {
+        SCOPED_TRACE(mode);
+        TinyFileSystem disk(1024 * 1024, 8);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.skipReason().toStdString();
+        const QString target = disk.write("t.tst", old);
+        ASSERT_TRUE(disk.fillInodes());
+        for (const QString& name : backups())
+            QFile::remove(QDir(BackupFolder()).filePath(name));
+
+        const ChildSave child = saveInChild(mode, target, shorter, scratch);
+        if (child.exitCode == 77)
+            GTEST_SKIP() << "the kernel here cannot stop a program at a system call";
+        EXPECT_EQ(child.killed, QString(mode) == "kill-at-ftruncate") << child.output.toStdString();
+
+        // The new test, then nothing but line ends and blanks.
+        const QByteArray now = disk.read("t.tst");
+        ASSERT_TRUE(now.startsWith(shorter));
+        EXPECT_EQ(now.size(), old.size());
+        for (char c : now.mid(shorter.size()))
+            ASSERT_TRUE(c == ' ' || c == '\r' || c == '\n') << int(c);
+        TestDocument doc;
+        ASSERT_TRUE(ReadTestDocument(target, &doc));
+        EXPECT_EQ(doc.TestName, "novi");
+        ASSERT_EQ(doc.Questions.size(), 1);
+        EXPECT_EQ(doc.Questions[0].Question, "novo");
+
+        // The old test, whole, where the user may write.
+        const QStringList kept = backups();
+        ASSERT_EQ(kept.size(), 1);
+        QFile copy(QDir(BackupFolder()).filePath(kept[0]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), old);
+        if (!child.killed) {
+            EXPECT_EQ(child.exitCode, 1);
+            EXPECT_TRUE(child.output.contains(copy.fileName())) << child.output.toStdString();
+        }
+        copy.remove();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,11 @@ class StrictPrompts : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the programs keep in the user's data folder (the copy of a file
+    // before it is written in place) goes to a folder of this run's own.
+    QTemporaryDir dataHome;
+    if (dataHome.isValid())
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     // Test-end events go to the listeners last added first: this one runs
