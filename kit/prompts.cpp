@@ -43,8 +43,8 @@ void unanswered(const QString& what) {
     g_problems.append(QStringLiteral("nothing was queued to answer ") + what);
 }
 
-QString nextFileName(const QString& kind, const QString& filter) {
-    g_shown.append({kind, QString(), filter});
+QString nextFileName(const QString& kind, const QString& filter, const QString& folder) {
+    g_shown.append({kind, QString(), filter, false, folder});
     if (g_fileNames.isEmpty()) {
         unanswered(QStringLiteral("the %1 dialog (%2)").arg(kind, filter));
         return QString();
@@ -82,7 +82,7 @@ void Prompts::exclamation(QWidget* parent, const QString& title, const QString& 
 
 void Prompts::message(QWidget* parent, Icon icon, const QString& title, const QString& text) {
     if (g_testMode) {
-        g_shown.append({kindOf(icon), title, text});
+        g_shown.append({kindOf(icon), title, text, false, QString()});
         return;
     }
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
@@ -94,7 +94,7 @@ Prompts::Answer Prompts::question(QWidget* parent, const QString& title, const Q
                                   bool withCancel) {
     const Answer closed = withCancel ? Answer::Cancel : Answer::No;
     if (g_testMode) {
-        g_shown.append({QStringLiteral("question"), title, text, withCancel});
+        g_shown.append({QStringLiteral("question"), title, text, withCancel, QString()});
         if (g_answers.isEmpty()) {
             unanswered(QStringLiteral("the question \"%1\"").arg(text));
             return closed;
@@ -115,7 +115,7 @@ Prompts::Answer Prompts::question(QWidget* parent, const QString& title, const Q
 
 QString Prompts::maskedInput(QWidget* parent, const QString& accessibleName) {
     if (g_testMode) {
-        g_shown.append({QStringLiteral("input"), QString(), accessibleName});
+        g_shown.append({QStringLiteral("input"), QString(), accessibleName, false, QString()});
         if (g_inputs.isEmpty()) {
             unanswered(QStringLiteral("the input box"));
             return QString();
@@ -137,16 +137,16 @@ QString Prompts::maskedInput(QWidget* parent, const QString& accessibleName) {
 
 void Prompts::beep() {
     if (g_testMode) {
-        g_shown.append({QStringLiteral("beep"), QString(), QString()});
+        g_shown.append({QStringLiteral("beep"), QString(), QString(), false, QString()});
         return;
     }
     QApplication::beep();
 }
 
-QString Prompts::openFileName(QWidget* parent, const QString& filter) {
+QString Prompts::openFileName(QWidget* parent, const QString& filter, const QString& folder) {
     if (g_testMode)
-        return nextFileName(QStringLiteral("open"), filter);
-    QFileDialog dialog(parent, QString(), QString(), QtFilter(filter));
+        return nextFileName(QStringLiteral("open"), filter, folder);
+    QFileDialog dialog(parent, QString(), folder, QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -155,10 +155,11 @@ QString Prompts::openFileName(QWidget* parent, const QString& filter) {
     return dialog.selectedFiles().constFirst().trimmed();
 }
 
-QString Prompts::saveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix) {
+QString Prompts::saveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,
+                              const QString& folder) {
     if (g_testMode)
-        return nextFileName(QStringLiteral("save"), filter);
-    QFileDialog dialog(parent, QString(), QString(), QtFilter(filter));
+        return nextFileName(QStringLiteral("save"), filter, folder);
+    QFileDialog dialog(parent, QString(), folder, QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -172,15 +173,17 @@ QString Prompts::QtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'));
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
         QString text = parts[i];
         // "Calvex files (*.tst)" already names its patterns; Qt reads the
         // last parenthesis as the patterns, so give it the real ones.
         const int paren = text.lastIndexOf(QLatin1String(" ("));
         if (paren >= 0 && text.endsWith(QLatin1Char(')')))
             text.truncate(paren);
-        out.append(text + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        out.append(text + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return out.join(QStringLiteral(";;"));
 }

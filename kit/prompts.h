@@ -31,11 +31,12 @@ public:
     // File dialogs. filter in the "Text|*.ext|Text|*.*" form of the test
     // files' dialogs. Open accepts existing files only; save appends
     // defaultSuffix to a name without one and asks before replacing a file.
-    // Both return the chosen full path without surrounding blanks, or "" when
-    // cancelled.
-    static QString openFileName(QWidget* parent, const QString& filter);
+    // Both start in folder (the system's choice when empty) and return the
+    // chosen full path without surrounding blanks, or "" when cancelled.
+    static QString openFileName(QWidget* parent, const QString& filter,
+                                const QString& folder = QString());
     static QString saveFileName(QWidget* parent, const QString& filter,
-                                const QString& defaultSuffix);
+                                const QString& defaultSuffix, const QString& folder = QString());
 
     // ---- test seam ----
     // In test mode every question, input box and file dialog takes the next
@@ -57,11 +58,14 @@ public:
         QString title;
         QString text;  // for file dialogs: the filter; for the input box: its name
         bool withCancel = false;
+        QString folder;  // file dialogs: the folder they start in
     };
     static const QList<Record>& shown();
     static void clearShown();
 
-    // "Text|*.a;*.b|All|*.*" as a Qt file-dialog filter ("Text (*.a *.b);;All (*.*)").
+    // "Text|*.a;*.b|All|*.*" as a Qt file-dialog filter ("Text (*.a *.b);;All (*)"):
+    // "*.*" means every file, as it does where the filters come from, names
+    // without a dot too.
     static QString QtFilter(const QString& filter);
 };
 

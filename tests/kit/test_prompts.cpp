@@ -94,9 +94,9 @@ TEST(QtFilter, DialogFiltersInQtForm) {
         const char* filter;
         const char* qt;
     } cases[] = {
-        {"Calvex files (*.tst)|*.tst|All files (*.*)|*.*", "Calvex files (*.tst);;All files (*.*)"},
+        {"Calvex files (*.tst)|*.tst|All files (*.*)|*.*", "Calvex files (*.tst);;All files (*)"},
         {"Picture files|*.jpg;*.bmp;*.gif|All files (*.*)|*.*",
-         "Picture files (*.jpg *.bmp *.gif);;All files (*.*)"},
+         "Picture files (*.jpg *.bmp *.gif);;All files (*)"},
         {"", ""},
     };
     for (const auto& c : cases)
