@@ -113,7 +113,14 @@ qint16 QuestionTypeOf(const QString& typeValue) {
 }
 
 QuestionValues ReadQuestionValues(const QString& testFile, int questionNo) {
-    const IniSnapshot::Section section = IniSnapshot(testFile).section(QuestionSection(questionNo));
+    return ReadQuestionValues(IniSnapshot(testFile), questionNo);
+}
+
+QuestionValues ReadQuestionValues(const IniSnapshot& file, int questionNo) {
+    return ReadQuestionValues(file.section(QuestionSection(questionNo)));
+}
+
+QuestionValues ReadQuestionValues(const IniSnapshot::Section& section) {
     QuestionValues v;
     v.Question = section.setting(QStringLiteral("Question"));
     v.Type = QuestionTypeOf(section.setting(QStringLiteral("Type")));

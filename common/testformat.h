@@ -1,4 +1,5 @@
 #pragma once
+#include "ini.h"
 #include "savefile.h"
 
 #include <QDateTime>
@@ -44,6 +45,10 @@ struct QuestionValues {
 };
 
 QuestionValues ReadQuestionValues(const QString& testFile, int questionNo);
+// The same from one look at the file, or its section, for a reader of many
+// questions.
+QuestionValues ReadQuestionValues(const IniSnapshot& file, int questionNo);
+QuestionValues ReadQuestionValues(const IniSnapshot::Section& section);
 
 // The whole-number type of a "Type" value: leading number, halves to even,
 // 0 without a number; a number beyond 16 bits counts as 1 (more answers).

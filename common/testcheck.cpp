@@ -8,8 +8,10 @@
 #include "testformat.h"
 #include "textutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -41,7 +43,10 @@ bool undefinedInCp1250(unsigned char b) {
 
 class Checker {
 public:
-    Checker(const QString& file, const QByteArray& bytes) : file_(file), bytes_(bytes), index_(bytes) {}
+    // Every value is read from one look at the file: a bank of thousands of
+    // questions is checked without asking the disk about it for each key.
+    Checker(const QString& file, const QByteArray& bytes)
+        : file_(file), bytes_(bytes), index_(bytes), snapshot_(file) {}
 
     QVector<CheckFinding> run() {
         checkGeneral();
@@ -61,12 +66,14 @@ private:
     }
 
     QString whole(const QString& section, const QString& key) const {
-        return GetPrivateProfileString(section, key, QString(), WholeValue, file_);
+        return snapshot_.value(section, key, QString(), WholeValue);
     }
 
     // A value longer than the station reads.
     void checkLength(const QString& section, const QString& key) {
-        const qsizetype length = whole(section, key).size();
+        checkLength(section, key, whole(section, key).size());
+    }
+    void checkLength(const QString& section, const QString& key, qsizetype length) {
         if (length <= StationKeeps)
             return;
         QString message = QStringLiteral("%1 has %2 characters; the station reads the first %3")
@@ -152,10 +159,12 @@ private:
 
     void checkQuestion(int k) {
         const QString section = QuestionSection(k);
+        // Each section is parsed once and not kept: a bank's would fill memory.
+        const IniSnapshot::Section keys = snapshot_.section(section, false);
         for (const char* key : {"Question", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Type", "CA", "Picture"})
-            checkLength(section, QLatin1String(key));
+            checkLength(section, QLatin1String(key), keys.value(QLatin1String(key), QString(), WholeValue).size());
 
-        const QuestionValues v = ReadQuestionValues(file_, k);
+        const QuestionValues v = ReadQuestionValues(keys);
         if (v.Question.isEmpty())
             error(section, QStringLiteral("no question text"));
         const auto offered = [&](int i) { return !v.Answers[i - 1].isEmpty(); };
@@ -199,12 +208,29 @@ private:
         const QString exact = NativePath(PicturePath(file_, value));
         if (QFileInfo(exact).isFile())
             return;
-        const QString found = ResolvePicturePath(file_, value);
-        if (QFileInfo(found).isFile())
+        const QString found = otherCase(exact);
+        if (!found.isEmpty())
             warning(section, QStringLiteral("picture \"%1\" is found only under another letter case: %2")
                                  .arg(value, found));
         else
             error(section, QStringLiteral("picture \"%1\" is not there (%2)").arg(value, exact));
+    }
+
+    // The file in exact's folder whose name differs from exact's in letter
+    // case only, or "". Each folder is found and listed once per check: a
+    // bank whose pictures are missing asks about thousands in one folder.
+    QString otherCase(const QString& exact) {
+        const QFileInfo wanted(exact);
+        const QString folderPath = wanted.path();
+        auto folder = folders_.find(folderPath);
+        if (folder == folders_.end()) {
+            QHash<QString, QString> names;
+            const QString resolved = ResolvePath(folderPath);
+            for (const QString& name : QDir(resolved).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                names.insert(name.toCaseFolded(), QDir(resolved).filePath(name));
+            folder = folders_.insert(folderPath, names);
+        }
+        return folder->value(wanted.fileName().toCaseFolded());
     }
 
     void checkEncoding() {
@@ -258,6 +284,8 @@ private:
     QString file_;
     QByteArray bytes_;
     IniIndex index_;
+    IniSnapshot snapshot_;
+    QHash<QString, QHash<QString, QString>> folders_;  // folder -> folded name -> file
     QVector<CheckFinding> findings_;
 };
 
