@@ -6,6 +6,7 @@
 #include "editordocument.h"
 #include "ini.h"
 #include "testbank.h"
+#include "testcheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,18 @@ void BM_EditorSave(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bank().saved.size());
 }
 BENCHMARK(BM_EditorSave)->Unit(benchmark::kMillisecond);
+
+// The check the editor runs on the file after every save, on the full bank.
+void BM_CheckAfterSave(benchmark::State& state) {
+    const QString file = bank().file;
+    for (auto _ : state) {
+        const CheckReport report = CheckTestFile(file);
+        if (!report.readable)
+            state.SkipWithError("the bank cannot be checked");
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(BM_CheckAfterSave)->Unit(benchmark::kMillisecond);
 
 // What any save of these bytes must do, with plain system calls: write a new
 // file beside the target, sync it, rename it over the target, sync the folder.

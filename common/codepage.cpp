@@ -66,7 +66,26 @@ bool HasUtf8Bom(const char* data, qsizetype size) {
     return size >= 3 && data[0] == Utf8Bom[0] && data[1] == Utf8Bom[1] && data[2] == Utf8Bom[2];
 }
 
+QByteArray Utf16AsUtf8(const QByteArray& bytes) {
+    if (bytes.size() < 2)
+        return QByteArray();
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    QStringDecoder::Encoding encoding;
+    if (b0 == 0xFF && b1 == 0xFE)
+        encoding = QStringDecoder::Utf16LE;
+    else if (b0 == 0xFE && b1 == 0xFF)
+        encoding = QStringDecoder::Utf16BE;
+    else
+        return QByteArray();
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+    return QByteArray(Utf8Bom) + text.toUtf8();
+}
+
 QString DecodeText(const QByteArray& bytes) {
+    if (const QByteArray utf8 = Utf16AsUtf8(bytes); !utf8.isNull())
+        return QString::fromUtf8(utf8.constData() + 3, utf8.size() - 3);
     if (HasUtf8Bom(bytes.constData(), bytes.size()))
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     return DecodeCp1250(bytes.constData(), bytes.size());

@@ -5,7 +5,7 @@
 namespace calvex {
 
 // Text files of the suite are code page 1250; a file that starts with a UTF-8
-// byte-order mark is UTF-8.
+// byte-order mark is UTF-8, one with a UTF-16 byte-order mark UTF-16.
 QString DecodeText(const QByteArray& bytes);
 
 // Code page 1250 when every character fits; otherwise nullopt-like empty

@@ -150,4 +150,22 @@ qint64 WallClockNs() {
     return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+bool SameFileBytes(const QString& a, const QString& b) {
+    const QFileInfo first(a), second(b);
+    if (!first.isFile() || !second.isFile() || first.size() != second.size())
+        return false;
+    QFile one(a), two(b);
+    if (!one.open(QIODevice::ReadOnly) || !two.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 Piece = 64 * 1024;
+    for (;;) {
+        const QByteArray x = one.read(Piece);
+        const QByteArray y = two.read(Piece);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return one.error() == QFileDevice::NoError && two.error() == QFileDevice::NoError;
+    }
+}
+
 }  // namespace calvex

@@ -36,6 +36,10 @@ bool IsOwnFile(const QString& path);
 // group or other write bit): a file there is nobody else's doing.
 bool IsPrivateFolder(const QString& path);
 
+// Whether two regular files hold the same bytes (also when they are one
+// file). Read a piece at a time; false when either cannot be read.
+bool SameFileBytes(const QString& a, const QString& b);
+
 // The wall clock in the same units and epoch as FileIdentity::mtimeNs.
 qint64 WallClockNs();
 

@@ -216,6 +216,10 @@ IniSnapshot::IniSnapshot(const QString& file) {
 
 IniSnapshot::~IniSnapshot() = default;
 
+QByteArray IniSnapshot::text() const {
+    return index_ ? index_->text() : QByteArray();
+}
+
 IniSnapshot::Section IniSnapshot::section(const QString& name, bool keep) const {
     Section s;
     if (!index_)

@@ -9,7 +9,8 @@ class IniIndex;
 class IniKeyTable;
 
 // Capacities as the profile read takes them: a value is cut to capacity - 1
-// characters. The station reserves 255; the editor's reads return up to 1024.
+// characters. The station reserves 255; 1025 holds the longest question text
+// the editor's box takes.
 inline constexpr int StationCapacity = 255;
 inline constexpr int EditorCapacity = 1025;
 
@@ -52,6 +53,9 @@ public:
 
     // False when the file is missing, cannot be read or is too large.
     bool isRead() const { return index_ != nullptr; }
+    // The text every read answers from: the file's bytes, a UTF-16 file as
+    // UTF-8 with a byte-order mark. Empty when the file was not read.
+    QByteArray text() const;
 
     // As GetPrivateProfileString and GetIniSetting on this state of the file.
     QString value(const QString& section, const QString& key, const QString& defaultValue,

@@ -43,7 +43,10 @@ const char* findLineEnd(const char* p, const char* end) {
 }  // namespace
 
 IniIndex::IniIndex(QByteArray bytes) : bytes_(std::move(bytes)) {
-    utf8_ = HasUtf8Bom(bytes_.constData(), bytes_.size());
+    text_ = Utf16AsUtf8(bytes_);
+    if (text_.isNull())
+        text_ = bytes_;  // shared, not copied
+    utf8_ = HasUtf8Bom(text_.constData(), text_.size());
     start_ = utf8_ ? 3 : 0;
     indexSections();
 }
@@ -157,7 +160,7 @@ bool IniIndex::sameName(const Section& s, const char* folded, qsizetype length) 
         return false;
     if (s.nameInArena)
         return std::memcmp(arena_.data() + s.nameOffset, folded, size_t(length)) == 0;
-    const char* raw = bytes_.constData() + s.nameOffset;
+    const char* raw = text_.constData() + s.nameOffset;
     for (qsizetype i = 0; i < length; ++i)
         if (asciiLower(raw[i]) != folded[i])
             return false;
@@ -203,9 +206,9 @@ void IniIndex::insertSlot(int section) {
 // later on the same line. A line end is CR, LF or CR LF; the name is what
 // lies between "[" and the first "]", blanks trimmed.
 void IniIndex::indexSections() {
-    const char* const base = bytes_.constData();
+    const char* const base = text_.constData();
     const char* const first = base + start_;
-    const char* const end = base + bytes_.size();
+    const char* const end = base + text_.size();
     std::string folded;
     qsizetype open = -1;  // the section whose range the next header closes
 
@@ -256,7 +259,7 @@ void IniIndex::indexSections() {
 
         Section s;
         s.begin = lineEnd - base;
-        s.end = bytes_.size();
+        s.end = text_.size();
         s.hash = hash;
         s.nameLength = qsizetype(folded.size());
         if (ascii) {
@@ -278,7 +281,7 @@ void IniIndex::indexSections() {
 // Only the first line of a key counts.
 std::shared_ptr<const IniKeyTable> IniIndex::parseSection(const Section& s) const {
     auto table = std::make_shared<IniKeyTable>();
-    const char* const base = bytes_.constData();
+    const char* const base = text_.constData();
     const char* p = base + s.begin;
     const char* const end = base + s.end;
     while (p < end) {

@@ -60,7 +60,11 @@ public:
     // every section once need not hold them all).
     std::shared_ptr<const IniKeyTable> section(const std::string& foldedSection, bool keep);
 
+    // The bytes as read, and the text the index is made of: the same bytes,
+    // except that a UTF-16 file (with its byte-order mark) becomes UTF-8
+    // with a byte-order mark.
     const QByteArray& bytes() const { return bytes_; }
+    const QByteArray& text() const { return text_; }
     int sectionCount() const { return int(sections_.size()); }
 
     // Section and key names as the index compares them.
@@ -88,6 +92,7 @@ private:
     QString foldBytes(const char* data, qsizetype size) const;
 
     QByteArray bytes_;
+    QByteArray text_;
     qsizetype start_ = 0;  // after a byte-order mark
     bool utf8_ = false;
     std::vector<Section> sections_;  // first occurrence of each name, in file order

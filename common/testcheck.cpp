@@ -28,7 +28,6 @@ constexpr qint64 MaxTestBytes = 64ll * 1024 * 1024;
 // Long enough for any value either program could make use of.
 constexpr int WholeValue = 1 << 20;
 constexpr int StationKeeps = StationCapacity - 1;
-constexpr int EditorKeeps = EditorCapacity - 1;
 
 const QString General = QStringLiteral("General");
 
@@ -76,13 +75,10 @@ private:
     void checkLength(const QString& section, const QString& key, qsizetype length) {
         if (length <= StationKeeps)
             return;
-        QString message = QStringLiteral("%1 has %2 characters; the station reads the first %3")
-                              .arg(key)
-                              .arg(length)
-                              .arg(StationKeeps);
-        if (length > EditorKeeps)
-            message += QStringLiteral(", the editor the first %1").arg(EditorKeeps);
-        warning(section, message);
+        warning(section, QStringLiteral("%1 has %2 characters; the station reads the first %3")
+                             .arg(key)
+                             .arg(length)
+                             .arg(StationKeeps));
     }
 
     int questionCount() const {

@@ -14,8 +14,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace calvex {
 
@@ -224,41 +228,352 @@ QString PictureReference(const QString& testFileName, const QString& pictureFile
 
 // ---- Editor -------------------------------------------------------------------
 
-bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error, bool* cut) {
+namespace {
+
+// The editor keeps values whole; a value is never longer than its file.
+constexpr int WholeValue = std::numeric_limits<int>::max();
+// What an open says it could not keep: the first lines, and how many more.
+constexpr qsizetype MaxLostLines = 100;
+
+const char* const GeneralKeys[] = {"testname", "questioncount", "suggestedtime", "passpercent",
+                                   "testcode", "author", "date"};
+const char* const QuestionKeys[] = {"question", "a1", "a2", "a3", "a4", "a5", "a6",
+                                    "a7", "a8", "type", "ca", "picture"};
+
+inline bool isBlankByte(char c) {
+    return c == ' ' || c == '\t';
+}
+
+inline char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+// The index of name (lower-case ASCII) in names, compared without case; -1.
+template <size_t N>
+int keyIndex(const char* data, qsizetype size, const char* const (&names)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        const char* name = names[i];
+        qsizetype k = 0;
+        while (k < size && name[k] != '\0' && lowerAscii(data[k]) == name[k])
+            ++k;
+        if (k == size && name[k] == '\0')
+            return int(i);
+    }
+    return -1;
+}
+
+// n for a section named "Q" followed by n in decimal without a leading zero
+// (the only names the readers ask for); 0 for any other name. Saturates.
+qint64 questionNumber(const char* data, qsizetype size) {
+    if (size < 2 || lowerAscii(data[0]) != 'q' || data[1] < '1' || data[1] > '9')
+        return 0;
+    qint64 n = 0;
+    for (qsizetype i = 1; i < size; ++i) {
+        if (data[i] < '0' || data[i] > '9')
+            return 0;
+        n = std::min<qint64>(n * 10 + (data[i] - '0'), qint64(1) << 40);
+    }
+    return n;
+}
+
+// Bytes of a UTF-8 text that are no UTF-8; the reader shows each run of
+// them as one U+FFFD.
+qsizetype invalidUtf8Bytes(const char* p, const char* end) {
+    qsizetype invalid = 0;
+    while (p < end) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned low = 0x80, high = 0xBF;  // the second byte's range
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool ok = length > 0 && end - p >= length;
+        for (int k = 1; ok && k < length; ++k) {
+            const auto c = static_cast<unsigned char>(p[k]);
+            ok = k == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
+        }
+        if (ok) {
+            p += length;
+        } else {
+            ++invalid;
+            ++p;
+        }
+    }
+    return invalid;
+}
+
+// One pass over a test file's lines for what the document will not carry
+// back to it: the readers take only [General] and [Q1] .. [Qn] (the first
+// section of a name, the first line of a key), and the editor writes only
+// the keys of the format.
+class FileScan {
+public:
+    // noteBeyond: sections beyond the questions read are worth a line (not
+    // when the count itself is beyond what a document holds: that is told
+    // on its own).
+    FileScan(const QByteArray& text, qint64 questions, bool noteBeyond = true)
+        : questions_(questions), noteBeyond_(noteBeyond) {
+        utf8_ = HasUtf8Bom(text.constData(), text.size());
+        const char* const first = text.constData() + (utf8_ ? 3 : 0);
+        const char* const end = text.constData() + text.size();
+        if (utf8_) {
+            if (const qsizetype bad = invalidUtf8Bytes(first, end))
+                lose(QStringLiteral("%1 byte(s) that are no UTF-8 text, shown as \"%2\"")
+                         .arg(bad)
+                         .arg(QChar(QChar::ReplacementCharacter)));
+        }
+        int line = 0;
+        for (const char* p = first; p < end;) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* next = lineEnd ? lineEnd + 1 : end;
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t((lineEnd ? lineEnd : end) - p)));
+            if (cr) {  // a lone CR ends a line too
+                lineEnd = cr;
+                next = (cr + 1 < end && cr[1] == '\n') ? cr + 2 : cr + 1;
+            } else if (!lineEnd) {
+                lineEnd = end;
+            }
+            scanLine(p, lineEnd, ++line);
+            p = next;
+        }
+        if (beforeFirstSection_ > 0)
+            lose(QStringLiteral("%1 line(s) before the first section").arg(beforeFirstSection_));
+        if (comments_ > 0)
+            lose(QStringLiteral("%1 comment line(s)").arg(comments_));
+        if (beyond_ > 0 && noteBeyond_)
+            lose(beyond_ == 1 ? QStringLiteral("[Q%1]: a question beyond the %2 that QuestionCount names")
+                                    .arg(firstBeyond_)
+                                    .arg(questions_)
+                              : QStringLiteral("[Q%1] to [Q%2]: %3 questions beyond the %4 that QuestionCount names")
+                                    .arg(firstBeyond_)
+                                    .arg(lastBeyond_)
+                                    .arg(beyond_)
+                                    .arg(questions_));
+    }
+
+    bool HasGeneral = false;
+    bool HasQuestionSection = false;
+    qint64 HighestQuestion = 0;
+    QStringList Lost;
+    qsizetype LostCount = 0;
+
+private:
+    enum class Kind { None, GeneralData, Question, Ignored };
+
+    QString decode(const char* data, qsizetype size) const {
+        const QString text = utf8_ ? QString::fromUtf8(data, size) : DecodeCp1250(data, size);
+        return text.size() > 40 ? text.left(37) + QStringLiteral("...") : text;
+    }
+    void lose(const QString& what) {
+        if (Lost.size() < MaxLostLines)
+            Lost.append(what);
+        ++LostCount;
+    }
+    QString where() const { return QLatin1Char('[') + sectionName_ + QStringLiteral("] "); }
+
+    void scanLine(const char* b, const char* e, int line) {
+        while (b < e && isBlankByte(*b))
+            ++b;
+        while (e > b && isBlankByte(e[-1]))
+            --e;
+        if (b == e)
+            return;
+        if (*b == '[') {
+            const char* close = static_cast<const char*>(std::memchr(b, ']', size_t(e - b)));
+            if (close) {
+                startSection(b + 1, close);
+                return;
+            }
+        }
+        if (*b == ';') {
+            // The editor writes its own first line.
+            static const char created[] = "; Created by Calvedit";
+            const bool own = line == 1 && kind_ == Kind::None && e - b >= qsizetype(sizeof created - 1) &&
+                             std::memcmp(b, created, sizeof created - 1) == 0;
+            if (!own)
+                ++comments_;
+            return;
+        }
+        if (kind_ == Kind::None) {
+            ++beforeFirstSection_;
+            return;
+        }
+        if (kind_ == Kind::Ignored)
+            return;
+        const char* eq = static_cast<const char*>(std::memchr(b, '=', size_t(e - b)));
+        if (!eq) {
+            lose(where() + QStringLiteral("\"%1\": a line without \"=\"").arg(decode(b, e - b)));
+            return;
+        }
+        const char* keyEnd = eq;
+        while (keyEnd > b && isBlankByte(keyEnd[-1]))
+            --keyEnd;
+        const int index = kind_ == Kind::GeneralData ? keyIndex(b, keyEnd - b, GeneralKeys)
+                                                     : keyIndex(b, keyEnd - b, QuestionKeys);
+        const QString key = decode(b, keyEnd - b);
+        if (index < 0) {
+            lose(where() + key + QStringLiteral(": a key the format does not have"));
+            return;
+        }
+        if (seen_ & (1u << index)) {
+            lose(where() + key + QStringLiteral(": a second line of the key (only the first is read)"));
+            return;
+        }
+        seen_ |= 1u << index;
+        if (kind_ == Kind::Question && index == 9) {  // Type is written as the number it reads as
+            const char* vb = eq + 1;
+            while (vb < e && isBlankByte(*vb))
+                ++vb;
+            const QString value = utf8_ ? QString::fromUtf8(vb, e - vb) : DecodeCp1250(vb, e - vb);
+            const qint16 type = QuestionTypeOf(value);
+            if (QString::number(type) != value)
+                lose(where() + QStringLiteral("Type \"%1\" is saved as %2").arg(decode(vb, e - vb)).arg(type));
+        }
+    }
+
+    void startSection(const char* b, const char* e) {
+        while (b < e && isBlankByte(*b))
+            ++b;
+        while (e > b && isBlankByte(e[-1]))
+            --e;
+        seen_ = 0;
+        sectionName_ = decode(b, e - b);
+        const QByteArray folded = QByteArray(b, e - b).toLower();
+        const qint64 n = questionNumber(b, e - b);
+        if (n > 0) {
+            HasQuestionSection = true;
+            HighestQuestion = std::max(HighestQuestion, n);
+        }
+        if (n == 0 && folded == "general") {
+            kind_ = HasGeneral ? Kind::Ignored : Kind::GeneralData;
+            if (HasGeneral)
+                lose(QStringLiteral("a second [%1] section (only the first is read)").arg(sectionName_));
+            HasGeneral = true;
+            return;
+        }
+        if (n == 0) {
+            kind_ = Kind::Ignored;
+            lose(QStringLiteral("[%1]: a section the format does not have").arg(sectionName_));
+            return;
+        }
+        if (n > questions_) {
+            kind_ = Kind::Ignored;
+            if (beyond_++ == 0)
+                firstBeyond_ = n;
+            lastBeyond_ = n;
+            return;
+        }
+        if (n < qint64(questionSeen_.size()) && questionSeen_[size_t(n)]) {
+            kind_ = Kind::Ignored;
+            lose(QStringLiteral("a second [%1] section (only the first is read)").arg(sectionName_));
+            return;
+        }
+        if (questionSeen_.size() <= size_t(n))
+            questionSeen_.resize(size_t(n) + 1, false);
+        questionSeen_[size_t(n)] = true;
+        kind_ = Kind::Question;
+    }
+
+    qint64 questions_;
+    bool noteBeyond_;
+    bool utf8_ = false;
+    Kind kind_ = Kind::None;
+    QString sectionName_;
+    quint32 seen_ = 0;
+    std::vector<bool> questionSeen_;
+    int beforeFirstSection_ = 0;
+    int comments_ = 0;
+    qint64 beyond_ = 0;
+    qint64 firstBeyond_ = 0;
+    qint64 lastBeyond_ = 0;
+};
+
+QString whyNotOpened(const QString& testFile) {
+    const QFileInfo info(ResolvePath(testFile));
+    if (!info.exists())
+        return QStringLiteral("%1 does not exist.").arg(testFile);
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a file.").arg(testFile);
+    if (info.size() > MaxIniFileBytes)
+        return QStringLiteral("Cannot open %1: %2, not a test.").arg(testFile, tooLargeText());
+    QFile f(info.filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read (%2).").arg(testFile, f.errorString());
+    return QStringLiteral("%1 cannot be read.").arg(testFile);
+}
+
+}  // namespace
+
+bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error, TestReadNotes* notes) {
     *doc = TestDocument();
-    if (cut)
-        *cut = false;
+    if (notes)
+        *notes = TestReadNotes();
     // One look at the file for every key: the file is read and parsed once,
     // however many questions it holds. It is found as the reads find it:
     // either separator, any case.
     const IniSnapshot file(testFile);
     if (!file.isRead()) {
-        if (error) {
-            const QFileInfo info(ResolvePath(testFile));
-            *error = info.isFile() && info.size() > MaxIniFileBytes
-                         ? QStringLiteral("Cannot open %1: %2, not a test").arg(testFile, tooLargeText())
-                         : QStringLiteral("Cannot open %1").arg(testFile);
-        }
+        if (error)
+            *error = whyNotOpened(testFile);
         return false;
     }
+    const QByteArray text = file.text();
 
-    // The editor's reads: default "", up to 1024 characters, cleaned.
+    // The editor's reads: default "", whole values, cleaned.
     const IniSnapshot::Section general = file.section(General);
     const auto read = [](const IniSnapshot::Section& section, const QString& key) {
-        return section.setting(key, EditorCapacity);
+        return section.setting(key, WholeValue);
     };
+    const QString countText = read(general, QStringLiteral("QuestionCount"));
+    const double count = RoundHalfEven(LeadingNumber(countText));
+    int questions = count > 0 ? static_cast<int>(std::min<double>(count, MaxQuestions)) : 0;
+    std::optional<FileScan> scan(std::in_place, text, questions);
+    if (!scan->HasGeneral && !scan->HasQuestionSection) {
+        if (error)
+            *error = QStringLiteral("%1 is not a test: it has no [General] section and no question "
+                                    "section.")
+                         .arg(testFile);
+        return false;
+    }
+    QStringList lost;
+    bool cut = false;
+    if (count > MaxQuestions) {
+        // Positions are 16-bit. A count beyond them that the file's sections
+        // do not bear out is not understood; real questions beyond them
+        // cannot be opened, and the file must not be saved over.
+        cut = scan->HighestQuestion > MaxQuestions;
+        const int present = static_cast<int>(std::min<qint64>(scan->HighestQuestion, MaxQuestions));
+        if (notes && cut)
+            notes->SectionsInFile = static_cast<int>(std::min<qint64>(scan->HighestQuestion, INT_MAX));
+        if (!cut)
+            lost.append(QStringLiteral("QuestionCount \"%1\" is more than a test can hold; the %2 "
+                                       "question(s) the file has were opened")
+                            .arg(countText.size() > 40 ? countText.left(37) + QStringLiteral("...") : countText)
+                            .arg(present));
+        if (present != questions || cut) {
+            questions = present;
+            scan.emplace(text, questions, !cut);
+        }
+    }
+
     doc->TestName = read(general, QStringLiteral("TestName"));
     doc->SuggestedTime = read(general, QStringLiteral("SuggestedTime"));
     doc->PassPercent = read(general, QStringLiteral("PassPercent"));
     doc->TestCode = read(general, QStringLiteral("TestCode"));
     doc->Author = read(general, QStringLiteral("Author"));
     doc->Date = read(general, QStringLiteral("Date"));
-
-    // Positions are 16-bit: a larger count is cut to what a document can hold.
-    const double count = RoundHalfEven(LeadingNumber(read(general, QStringLiteral("QuestionCount"))));
-    const int questions = count > 0 ? static_cast<int>(std::min<double>(count, MaxQuestions)) : 0;
-    if (cut)
-        *cut = count > MaxQuestions;
 
     doc->Questions.resize(questions);
     for (int n = 1; n <= questions; ++n) {
@@ -271,6 +586,11 @@ bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error
         for (int i = 0; i < 8; ++i)
             q.Answers[i] = read(section, AnswerKeys[i]);
         q.Picture = read(section, QStringLiteral("Picture"));
+    }
+    if (notes) {
+        notes->Cut = cut;
+        notes->Lost = lost + scan->Lost;
+        notes->LostCount = lost.size() + scan->LostCount;
     }
     if (error)
         error->clear();
@@ -374,7 +694,7 @@ void valueLine(Sink& out, QStringView key, QStringView value, bool trim) {
 
 template <typename Sink>
 void composeInto(Sink& out, const TestDocument& doc, const QDateTime& savedAt,
-                 const QString& pictureSourceName) {
+                 const QString& pictureSourceName, const QVector<QString>* pictureNames) {
     const QString date = TestFileDate(savedAt.date());
     // One allocation for the whole text: a full bank is tens of megabytes.
     const QString pictureFolder =
@@ -417,7 +737,9 @@ void composeInto(Sink& out, const TestDocument& doc, const QDateTime& savedAt,
         // The reference starts with "\\", so it never reads as quoted.
         const QStringView picture(q.Picture);
         const QStringView name =
-            picture.mid(std::max(picture.lastIndexOf(QLatin1Char('\\')), picture.lastIndexOf(QLatin1Char('/'))) + 1);
+            pictureNames ? QStringView(pictureNames->at(n))
+                         : picture.mid(std::max(picture.lastIndexOf(QLatin1Char('\\')),
+                                                picture.lastIndexOf(QLatin1Char('/'))) + 1);
         out.append(u"Picture=");
         if (!picture.isEmpty()) {
             out.append(pictureFolder);
@@ -435,19 +757,19 @@ void composeInto(Sink& out, const TestDocument& doc, const QDateTime& savedAt,
 }  // namespace
 
 QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
-                        const QString& pictureSourceName) {
+                        const QString& pictureSourceName, const QVector<QString>* pictureNames) {
     TextSink out;
-    composeInto(out, doc, savedAt, pictureSourceName);
+    composeInto(out, doc, savedAt, pictureSourceName, pictureNames);
     return out.take();
 }
 
 QByteArray EncodeTestFile(const TestDocument& doc, const QDateTime& savedAt,
-                          const QString& pictureSourceName) {
+                          const QString& pictureSourceName, const QVector<QString>* pictureNames) {
     Cp1250Sink bytes;
-    composeInto(bytes, doc, savedAt, pictureSourceName);
+    composeInto(bytes, doc, savedAt, pictureSourceName, pictureNames);
     if (bytes.ok())
         return bytes.take();
-    return EncodeForFile(ComposeTestFile(doc, savedAt, pictureSourceName));
+    return EncodeForFile(ComposeTestFile(doc, savedAt, pictureSourceName, pictureNames));
 }
 
 bool WriteTestFile(const QString& testFile, const QString& text, QString* error, WriteMode mode) {

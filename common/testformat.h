@@ -119,23 +119,42 @@ struct TestDocument {
 // The most questions a document can hold (16-bit positions).
 inline constexpr int MaxQuestions = 32767;
 
-// Reads a whole test with the editor's reads (default "", 1024 characters).
-// A missing file gives false and a reason; a file without a test is an empty
-// document. A QuestionCount above MaxQuestions reads the first MaxQuestions
-// questions and sets cut.
+// What an open found that the document does not hold as the file has it, so
+// that a save over the file would change or lose it.
+struct TestReadNotes {
+    // Question sections beyond MaxQuestions hold questions: the document has
+    // the first MaxQuestions of them and must not be saved over the file.
+    bool Cut = false;
+    int SectionsInFile = 0;  // the highest question section number, when Cut
+    // One line each (in English, for the author): sections, keys and lines no
+    // reader takes, values a save writes differently, bytes that are no text.
+    QStringList Lost;       // the first hundred
+    qsizetype LostCount = 0;  // all of them
+};
+
+// Reads a whole test with the editor's reads: default "", values whole (the
+// typing limits are the windows' business). False with a reason that names
+// the file, and an empty document, when the file is missing, cannot be read,
+// is too large, or is no test at all (no [General] section and no question
+// section). A QuestionCount above MaxQuestions opens the question sections
+// the file really has, up to MaxQuestions.
 bool ReadTestDocument(const QString& testFile, TestDocument* doc, QString* error = nullptr,
-                      bool* cut = nullptr);
+                      TestReadNotes* notes = nullptr);
 
 // The whole file text in the layout of the format, CR LF line ends. Picture
 // references are formed from pictureSourceName (the file whose picture folder
-// the pictures go to). Line breaks inside a value become one blank each.
+// the pictures go to) and the file name of each question's Picture, or the
+// name pictureNames holds for it (one per question) when given. Line breaks
+// inside a value become one blank each.
 QString ComposeTestFile(const TestDocument& doc, const QDateTime& savedAt,
-                        const QString& pictureSourceName);
+                        const QString& pictureSourceName,
+                        const QVector<QString>* pictureNames = nullptr);
 
 // The same text as the file's bytes: code page 1250, or UTF-8 with a BOM
 // when the text holds characters 1250 cannot carry. Made in one pass.
 QByteArray EncodeTestFile(const TestDocument& doc, const QDateTime& savedAt,
-                          const QString& pictureSourceName);
+                          const QString& pictureSourceName,
+                          const QVector<QString>* pictureNames = nullptr);
 
 // Writes the composed text through the atomic writer: code page 1250, or
 // UTF-8 with a BOM when the text holds characters 1250 cannot carry. A test

@@ -1,14 +1,17 @@
 #include "frmrudizmain.h"
 
 #include "controls.h"
+#include "dialogfolders.h"
 #include "pictureload.h"
 #include "prompts.h"
+#include "testcheck.h"
 #include "windowkit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QValidator>
 
 namespace calvex {
@@ -56,20 +60,35 @@ const QString PictureFilter =
     QStringLiteral("Picture files|*.jpg;*.bmp;*.gif|All files (*.*)|*.*");
 
 // A length limit on typing only: text the program puts in may be longer, and
-// shortening it is always allowed. The edit already holds the new text when
-// it asks, so the validator keeps the length it last let through.
+// shortening it is always allowed. Text typed, pasted or dropped beyond the
+// limit keeps its first characters that fit. The edit already holds the new
+// text when it asks, so the validator keeps the length it last let through.
 class TypingLimit : public QValidator {
 public:
-    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), limit_(limit) {
+    // programFills: set while the program puts its own text in.
+    TypingLimit(QLineEdit* edit, int limit, const bool* programFills)
+        : QValidator(edit), limit_(limit), programFills_(programFills) {
         connect(edit, &QLineEdit::textChanged, this,
                 [this](const QString& text) { length_ = text.size(); });
     }
-    State validate(QString& input, int&) const override {
-        return input.size() > limit_ && input.size() > length_ ? Invalid : Acceptable;
+    State validate(QString& input, int& pos) const override {
+        const qsizetype allowed = std::max<qsizetype>(limit_, length_);
+        if (input.size() <= allowed || *programFills_)
+            return Acceptable;
+        // What was put in ends at the cursor: its end goes.
+        qsizetype cut = input.size() - allowed;
+        if (cut > pos)
+            return Invalid;
+        if (pos - cut > 0 && input.at(pos - cut - 1).isHighSurrogate() && input.at(pos - cut).isLowSurrogate())
+            ++cut;  // never half a character
+        input.remove(pos - cut, cut);
+        pos -= int(cut);
+        return Acceptable;
     }
 
 private:
     int limit_;
+    const bool* programFills_;
     qsizetype length_ = 0;
 };
 
@@ -104,12 +123,13 @@ private:
     int limit_;
 };
 
-QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width, int limit) {
+QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width, int limit,
+                  const bool* programFills) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setGeometry(TwRect(left, top, width, 315));
     if (limit > 0)
-        box->setValidator(new TypingLimit(box, limit));
+        box->setValidator(new TypingLimit(box, limit, programFills));
     return box;
 }
 
@@ -170,9 +190,11 @@ frmRudizMain::frmRudizMain(QWidget* parent) : QWidget(parent) {
     questionPanels_[2]->setEnabled(false);
     DisableControls();
     showTypePanel(0);
-    setWindowTitle(doc_.Caption());
+    // Qt puts the modified marker where "[*]" stands.
+    setWindowTitle(doc_.Caption() + QStringLiteral("[*]"));
 
     connectControls();
+    addShortcuts();
     CentreOnScreen(this);
 }
 
@@ -202,14 +224,20 @@ void frmRudizMain::buildGeneralPanel(QWidget* panel) {
                                   TwRect(LabelLeft, top + 45, BoxLeft - LabelLeft - 60, 255),
                                   QString::fromLatin1(boxes[i].label));
         generalBoxes_[i] = addBox(panel, QString::fromLatin1(boxes[i].name), BoxLeft, top,
-                                  boxes[i].width, boxes[i].limit);
+                                  boxes[i].width, boxes[i].limit, &ClearingGeneral_);
         label->setBuddy(generalBoxes_[i]);  // names the box to a screen reader
+        generalBoxes_[i]->installEventFilter(this);
         if (boxes[i].after) {
             MakeLabel(panel, QString(), TwRect(BoxLeft + boxes[i].width + 120, top + 45, 1200, 255),
                       QString::fromLatin1(boxes[i].after));
             generalBoxes_[i]->setAccessibleDescription(QString::fromLatin1(boxes[i].after));
         }
     }
+    // Every save writes the day of saving; the box shows what the file holds.
+    QLineEdit* date = generalBoxes_[5];
+    date->setReadOnly(true);
+    date->setToolTip(QStringLiteral("The day the test was last saved"));
+    date->setAccessibleDescription(date->toolTip());
 }
 
 void frmRudizMain::buildQuestionsPanel(QWidget* panel) {
@@ -223,6 +251,9 @@ void frmRudizMain::buildQuestionsPanel(QWidget* panel) {
     HScroll1_->setObjectName(QStringLiteral("HScroll1"));
     HScroll1_->setGeometry(TwRect(1755, 120, 1500, 315));
     HScroll1_->setRange(0, 0);
+    // A page is one question: a click beside the thumb or Page Down never
+    // skips one unseen.
+    HScroll1_->setPageStep(1);
     // A click never gives it the focus (a move sends the focus to the sink);
     // Tab does, and then the arrow keys move between questions.
     HScroll1_->setFocusPolicy(Qt::TabFocus);
@@ -286,7 +317,7 @@ void frmRudizMain::buildAnswersSubPanel(QWidget* panel) {
         QLabel* number = MakeLabel(panel, QString(), TwRect(Margin, top + 45, 240, 255),
                                    QString::number(k + 1));
         txtAnswer_[k] = addBox(panel, QStringLiteral("txtAnswer_%1").arg(k), BoxLeft, top,
-                               MarksLeft - BoxLeft - 180, AnswerLimit);
+                               MarksLeft - BoxLeft - 180, AnswerLimit, &Filling_);
         number->setBuddy(txtAnswer_[k]);
         // A bare number says little to a screen reader; the marks have no caption.
         txtAnswer_[k]->setAccessibleName(QStringLiteral("Answer %1").arg(k + 1));
@@ -402,8 +433,99 @@ void frmRudizMain::connectControls() {
     }
 
     connect(&doc_, &EditorDocument::fileNameChanged, this,
-            [this] { setWindowTitle(doc_.Caption()); });
+            [this] { setWindowTitle(doc_.Caption() + QStringLiteral("[*]")); });
+    connect(&doc_, &EditorDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(&doc_, &EditorDocument::currentChanged, this, &frmRudizMain::showCurrent);
+    connect(&doc_, &EditorDocument::changeShown, this, &frmRudizMain::showChange);
+    txtQuestion_->installEventFilter(this);
+    for (QLineEdit* answer : txtAnswer_)
+        answer->installEventFilter(this);
+}
+
+void frmRudizMain::addShortcuts() {
+    const auto shortcut = [this](const QKeySequence& keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    const auto button = [this](const char* name) {
+        return findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    // Beside the access keys the buttons have, the keys of every editor.
+    const struct {
+        QKeySequence keys;
+        const char* button;
+    } commands[] = {{QKeySequence(Qt::CTRL | Qt::Key_N), "cmdNew"},
+                    {QKeySequence(Qt::CTRL | Qt::Key_O), "cmdOpen"},
+                    {QKeySequence(Qt::CTRL | Qt::Key_S), "cmdSave"},
+                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "cmdSaveAs"}};
+    for (const auto& c : commands)
+        shortcut(c.keys, [b = button(c.button)] { b->click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { doc_.undoStack().undo(); });
+    for (const QKeySequence& redo : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        shortcut(redo, [this] { doc_.undoStack().redo(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { moveToQuestion(1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { moveToQuestion(doc_.QuestionCount()); });
+}
+
+namespace {
+
+enum class UndoKey { None, Undo, Redo };
+
+UndoKey undoKeyOf(const QKeyEvent* key) {
+    const QKeyCombination pressed = key->keyCombination();
+    if (pressed == QKeyCombination(Qt::CTRL, Qt::Key_Z))
+        return UndoKey::Undo;
+    if (pressed == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
+        pressed == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z))
+        return UndoKey::Redo;
+    return UndoKey::None;
+}
+
+}  // namespace
+
+// A text box keeps its own undo for the typing in it while it is on screen;
+// once that is used up (or the box was filled anew by moving to another
+// question), the same keys undo the document's edits.
+bool frmRudizMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const UndoKey which = undoKeyOf(static_cast<QKeyEvent*>(event));
+    if (which == UndoKey::None)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();  // the key comes here, not to the window's shortcut
+        return true;
+    }
+    bool own = false;
+    if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+        own = which == UndoKey::Undo ? line->isUndoAvailable() : line->isRedoAvailable();
+        if (own)
+            which == UndoKey::Undo ? line->undo() : line->redo();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(watched)) {
+        own = which == UndoKey::Undo ? text->document()->isUndoAvailable()
+                                     : text->document()->isRedoAvailable();
+        if (own)
+            which == UndoKey::Undo ? text->undo() : text->redo();
+    }
+    if (!own)
+        which == UndoKey::Undo ? doc_.undoStack().undo() : doc_.undoStack().redo();
+    return true;
+}
+
+void frmRudizMain::showChange(EditPlace place) {
+    if (place == EditPlace::General) {
+        loadGeneralBoxes();
+        selectTab(TabStrip1_, generalAndQuestions_, 0);
+        return;
+    }
+    selectTab(TabStrip1_, generalAndQuestions_, 1);
+    switch (place) {
+    case EditPlace::QuestionText:
+    case EditPlace::QuestionType: selectTab(TabStrip2_, questionPanels_, 0); break;
+    case EditPlace::Answers:
+    case EditPlace::Marks: selectTab(TabStrip2_, questionPanels_, 1); break;
+    case EditPlace::Picture: selectTab(TabStrip2_, questionPanels_, 2); break;
+    default: break;
+    }
 }
 
 // ---- Panels and the document's state on screen ----------------------------------
@@ -534,7 +656,6 @@ void frmRudizMain::GetQuestion() {
         return;
     EnableControls();
     const QuestionControls c = DescribeQuestionControls(*record);
-    EditorDocument::NavigatingScope navigating(doc_);
     Filling_ = true;
     cmbType_->setCurrentIndex(c.TypeIndex);
     showTypePanel(c.TypeIndex);
@@ -544,12 +665,22 @@ void frmRudizMain::GetQuestion() {
         txtAnswer_[k]->setEnabled(c.AnswerEnabled[k]);
         optAnswer_[k]->setEnabled(c.MarkEnabled[k]);
         chkAnswer_[k]->setEnabled(c.MarkEnabled[k]);
-        chkAnswer_[k]->setChecked(c.Checked[k]);
     }
+    Filling_ = false;
+    showMarks(*record);
+    showPicture(DescribePicture(doc_, *record));
+}
+
+// The marks of both kinds exactly as the record's CA says.
+void frmRudizMain::showMarks(const QuestionRecord& record) {
+    const QuestionControls c = DescribeQuestionControls(record);
+    Filling_ = true;
+    uncheckOptions();
+    for (int k = 0; k < 8; ++k)
+        chkAnswer_[k]->setChecked(c.Checked[k]);
     if (c.SelectedOption > 0)
         optAnswer_[c.SelectedOption - 1]->setChecked(true);
     Filling_ = false;
-    showPicture(DescribePicture(doc_, *record));
 }
 
 void frmRudizMain::showPicture(const PictureDisplay& shown) {
@@ -574,6 +705,8 @@ void frmRudizMain::typeChosen(int index) {
         return;
     showTypePanel(index);
     doc_.setType(index);
+    if (const QuestionRecord* record = doc_.current())
+        showMarks(*record);
 }
 
 void frmRudizMain::questionTextChanged() {
@@ -613,9 +746,15 @@ void frmRudizMain::scrolled(int value) {
 }
 
 void frmRudizMain::addQuestion() {
-    if (!doc_.Add())
+    if (!doc_.Add()) {
         Prompts::message(this, Prompts::Icon::Exclamation, Title,
                          QStringLiteral("A test holds at most %1 questions.").arg(MaxQuestions));
+        return;
+    }
+    // Typing goes where the author looks: the new question's text.
+    selectTab(TabStrip1_, generalAndQuestions_, 1);
+    selectTab(TabStrip2_, questionPanels_, 0);
+    txtQuestion_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmRudizMain::deleteQuestion() {
@@ -628,7 +767,11 @@ void frmRudizMain::deleteQuestion() {
 }
 
 QString frmRudizMain::GetPFileName() {
-    return Prompts::openFileName(this, PictureFilter);
+    const QString folder = lastPictureFolder_.isEmpty() ? dialogFolder() : lastPictureFolder_;
+    const QString name = Prompts::openFileName(this, PictureFilter, folder);
+    if (!name.isEmpty())
+        lastPictureFolder_ = QFileInfo(name).absolutePath();
+    return name;
 }
 
 void frmRudizMain::loadPicture() {
@@ -646,37 +789,79 @@ void frmRudizMain::clearPicture() {
 
 // ---- Commands ------------------------------------------------------------------------
 
+QString frmRudizMain::dialogFolder() const {
+    return DialogFolder(doc_.FileName(), lastFolder_, programFolder);
+}
+
+void frmRudizMain::usedFolderOf(const QString& path) {
+    lastFolder_ = QFileInfo(path).absolutePath();
+}
+
 void frmRudizMain::NewTest() {
     doc_.NewTest(now().date());
     loadGeneralBoxes();
 }
 
 void frmRudizMain::OpenTest() {
-    NewTest();
-    const QString name = Prompts::openFileName(this, TestFilter);
-    if (name.isEmpty())
-        return;
+    const QString name = Prompts::openFileName(this, TestFilter, dialogFolder());
+    if (!name.isEmpty())
+        OpenFile(name);
+}
+
+bool frmRudizMain::OpenFile(const QString& name) {
     QString error;
-    bool cut = false;
-    if (!doc_.Open(name, &error, &cut)) {
+    TestReadNotes notes;
+    if (!doc_.Open(name, &error, &notes)) {
         Prompts::message(this, Prompts::Icon::Critical, Title, error);
-        return;
+        return false;
     }
+    usedFolderOf(name);
     loadGeneralBoxes();
-    if (cut)
+    if (notes.Cut) {
+        QString why;
+        doc_.CanSaveTo(name, &why);
+        Prompts::message(this, Prompts::Icon::Exclamation, Title, why);
+    }
+    if (!notes.Lost.isEmpty()) {
+        constexpr qsizetype Shown = 12;
+        QStringList lines = notes.Lost.mid(0, Shown);
+        if (notes.LostCount > lines.size())
+            lines << QStringLiteral("and %1 more").arg(notes.LostCount - lines.size());
         Prompts::message(this, Prompts::Icon::Exclamation, Title,
-                         QStringLiteral("%1 holds more than %2 questions; only the first %2 "
-                                        "were opened.")
-                             .arg(name)
-                             .arg(MaxQuestions));
+                         QStringLiteral("%1 holds what the editor does not keep as it is; saving over "
+                                        "the file would change or lose it:\n\n")
+                                 .arg(name) +
+                             lines.join(QLatin1Char('\n')) +
+                             QStringLiteral("\n\nTo keep the file as it is, save the test under another "
+                                            "name with Save As."));
+    }
+    return true;
+}
+
+void frmRudizMain::OpenArguments(const QStringList& arguments) {
+    // The test keeps a full name: its pictures and the dialogs go by its
+    // folder, whatever the current folder is later.
+    if (!arguments.isEmpty())
+        OpenFile(QFileInfo(arguments.constFirst()).absoluteFilePath());
 }
 
 bool frmRudizMain::SaveTest(const QString& fTst) {
+    bool wentToFinding = false;
+    return saveAndCheck(fTst, &wentToFinding);
+}
+
+bool frmRudizMain::saveAndCheck(const QString& fTst, bool* wentToFinding) {
+    *wentToFinding = false;
     QString target = fTst;
     if (target.isEmpty())
-        target = Prompts::saveFileName(this, TestFilter, QStringLiteral("tst"));
+        target = Prompts::saveFileName(this, TestFilter, QStringLiteral("tst"), dialogFolder());
     if (target.isEmpty())
         return false;
+    QString why;
+    if (!doc_.CanSaveTo(target, &why)) {
+        Prompts::message(this, Prompts::Icon::Exclamation, Title, why);
+        return false;
+    }
     QString error;
     QStringList pictureProblems;
     bool saved = false;
@@ -686,15 +871,68 @@ bool frmRudizMain::SaveTest(const QString& fTst) {
     }
     if (!saved) {
         Prompts::message(this, Prompts::Icon::Critical, Title,
-                         QStringLiteral("The test was not saved to %1.\n\n%2").arg(target, error));
+                         QStringLiteral("The test was not saved.\n\n%1\n\nYour work is still here: "
+                                        "save it in another folder with Save As.")
+                             .arg(error));
         return false;
     }
+    usedFolderOf(target);
+    loadGeneralBoxes();  // the date is the day of saving
     if (!pictureProblems.isEmpty())
         Prompts::message(this, Prompts::Icon::Exclamation, Title,
                          QStringLiteral("The test was saved, but these pictures could not be "
                                         "copied into its picture folder:\n\n") +
                              pictureProblems.join(QLatin1Char('\n')));
+    reportFindings(target, wentToFinding);
     return true;
+}
+
+// The checker the tool runs before exam day, on the file just written.
+// Errors only; the test is saved whatever they are.
+void frmRudizMain::reportFindings(const QString& file, bool* wentToFinding) {
+    CheckReport report;
+    {
+        const BusyPointer busy;  // a bank of thousands of questions takes a moment
+        report = CheckTestFile(file);
+    }
+    QStringList lines;
+    int firstQuestion = 0;
+    int errors = 0;
+    constexpr int Shown = 8;
+    for (const CheckFinding& f : report.findings) {
+        if (!f.error)
+            continue;
+        ++errors;
+        const int question = f.section.startsWith(QLatin1Char('Q')) ? f.section.mid(1).toInt() : 0;
+        if (firstQuestion == 0)
+            firstQuestion = question;
+        if (lines.size() < Shown)
+            lines << (question > 0 ? QStringLiteral("Question %1: ").arg(question)
+                                   : f.section.isEmpty() ? QString() : f.section + QStringLiteral(": ")) +
+                         f.message;
+    }
+    if (errors == 0)
+        return;
+    if (errors > lines.size())
+        lines << QStringLiteral("and %1 more").arg(errors - lines.size());
+    const QString text = QStringLiteral("The test was saved, but the station will find %1 in it:\n\n")
+                             .arg(errors == 1 ? QStringLiteral("an error") : QStringLiteral("errors")) +
+                         lines.join(QLatin1Char('\n'));
+    if (firstQuestion == 0) {
+        Prompts::message(this, Prompts::Icon::Exclamation, Title, text);
+        return;
+    }
+    Prompts::beep();
+    if (Prompts::question(this, Title, text + QStringLiteral("\n\nGo to question %1?").arg(firstQuestion),
+                          false) == Prompts::Answer::Yes) {
+        moveToQuestion(firstQuestion);
+        *wentToFinding = true;
+    }
+}
+
+void frmRudizMain::moveToQuestion(int position) {
+    selectTab(TabStrip1_, generalAndQuestions_, 1);
+    doc_.MoveTo(position);
 }
 
 bool frmRudizMain::AskSaveChanges() {
@@ -702,7 +940,10 @@ bool frmRudizMain::AskSaveChanges() {
         return true;
     Prompts::beep();
     switch (Prompts::question(this, Title, QStringLiteral("Do You want to save changes?"), true)) {
-    case Prompts::Answer::Yes: return SaveTest(doc_.FileName());
+    case Prompts::Answer::Yes: {
+        bool wentToFinding = false;
+        return saveAndCheck(doc_.FileName(), &wentToFinding) && !wentToFinding;
+    }
     case Prompts::Answer::No: return true;
     default: return false;
     }

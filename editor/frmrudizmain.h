@@ -35,16 +35,27 @@ public:
     std::function<void()> onAbout;
     // The clock saving and New take the date and time from.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The program folder, whose tests folder the file dialogs may start in.
+    QString programFolder;
 
     // The commands, as the buttons run them.
     void NewTest();
+    // The open dialog, then OpenFile; a cancelled dialog changes nothing.
     void OpenTest();
+    // Opens a test file, or says why not and keeps the test there was. What
+    // the file holds that the editor does not keep is told in one message.
+    bool OpenFile(const QString& name);
+    // calvedit FILE: the first argument, taken from the folder the program
+    // was started in, opened as OpenFile does. Nothing without one.
+    void OpenArguments(const QStringList& arguments);
     // Saves to fTst, or asks for a name when it is empty. True once the test
     // is on disk; false when the dialog was cancelled or the write failed
-    // (which has been reported).
+    // (which has been reported). A saved test is checked as the station will
+    // read it, and its errors are listed.
     bool SaveTest(const QString& fTst);
     // The save-changes question before New, Open and Quit: true when the
-    // command may go on, which after Yes needs a save that succeeded.
+    // command may go on, which after Yes needs a save that succeeded (and no
+    // wish to go to an error the check found).
     bool AskSaveChanges();
     void GetQuestion();
 
@@ -59,9 +70,23 @@ private:
     void buildPictureSubPanel(QWidget* panel);
     void buildButtons();
     void connectControls();
+    void addShortcuts();
+    // Ctrl+Z and Ctrl+Y in a text box: the box's own undo while it has one,
+    // then the document's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void loadGeneralBoxes();
     void showCurrent();
+    void showMarks(const QuestionRecord& record);
+    // An undo or redo brings what it changed into view.
+    void showChange(EditPlace place);
+    // Saves, then lists what the station will find wrong; wentToFinding is set
+    // when the author chose to go to the first of it.
+    bool saveAndCheck(const QString& fTst, bool* wentToFinding);
+    void reportFindings(const QString& file, bool* wentToFinding);
+    void moveToQuestion(int position);
+    QString dialogFolder() const;
+    void usedFolderOf(const QString& path);
     void ClearBoxes();
     void DisableControls();
     void EnableControls();
@@ -89,6 +114,9 @@ private:
     void clearPicture();
 
     EditorDocument doc_;
+    // The folder the author last chose a test or a picture in.
+    QString lastFolder_;
+    QString lastPictureFolder_;
     // The program fills the question controls: their events do nothing.
     bool Filling_ = false;
     // The program fills the general boxes: they do not change the document.

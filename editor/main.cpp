@@ -5,10 +5,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 
+// calvedit [FILE]: a test file named on the command line (as the desktop
+// passes one) is opened once the window is up.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvedit"));
+    // A file named on the command line is named from the folder the editor
+    // was started in, before that folder changes below.
+    QStringList files;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        files << QFileInfo(argument).absoluteFilePath();
     // A file dialog opens in the current folder; from the menu that would be
     // the program folder, where no save succeeds.
     const QString start = calvex::DialogStartFolder(QCoreApplication::applicationDirPath(),
@@ -16,10 +25,12 @@ int main(int argc, char** argv) {
     if (!start.isEmpty())
         QDir::setCurrent(start);
     calvex::frmRudizMain window;
+    window.programFolder = QCoreApplication::applicationDirPath();
     // The help file is looked for once, at start-up.
-    const QString helpFile = calvex::HelpFileAtStartup(QCoreApplication::applicationDirPath());
+    const QString helpFile = calvex::HelpFileAtStartup(window.programFolder);
     window.onHelp = [&window, helpFile] { calvex::ShowHelp(&window, helpFile); };
     window.onAbout = [&window] { calvex::ShowAboutBox(&window); };
     window.show();
+    QTimer::singleShot(0, &window, [&window, files] { window.OpenArguments(files); });
     return app.exec();
 }

@@ -101,7 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     EditorCapacity)));
     if (count <= MaxFuzzedQuestions) {
         TestDocument doc;
-        check(ReadTestDocument(file, &doc), "ReadTestDocument failed on an existing file");
+        QString notOpened;
+        if (!ReadTestDocument(file, &doc, &notOpened)) {
+            check(notOpened.contains(QStringLiteral("is not a test")), "ReadTestDocument failed on an existing file");
+            return 0;
+        }
         const QDateTime at(QDate(2024, 2, 29), QTime(23, 59, 58));
         const QString text = ComposeTestFile(doc, at, QStringLiteral("fuzz.tst"));
         check(EncodeTestFile(doc, at, QStringLiteral("fuzz.tst")) == EncodeForFile(text),

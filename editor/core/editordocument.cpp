@@ -1,5 +1,7 @@
 #include "editordocument.h"
 
+#include "editcommands.h"
+#include "filestat.h"
 #include "paths.h"
 #include "savefile.h"
 #include "textutil.h"
@@ -59,6 +61,25 @@ QString OneAnswerCA(int answer) {
     return QString::number(answer);
 }
 
+QString CAAfterTypeSwitch(const QuestionRecord& record, int newType) {
+    const bool wasOne = record.Type == 0;
+    const bool toOne = newType == 0;
+    if (wasOne == toOne)
+        return record.CA;
+    const QuestionControls shown = DescribeQuestionControls(record);
+    if (wasOne)
+        return shown.SelectedOption > 0 ? OneAnswerCA(shown.SelectedOption) : QString();
+    int marked = 0;
+    int count = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (shown.Checked[k]) {
+            marked = k + 1;
+            ++count;
+        }
+    }
+    return count == 1 ? OneAnswerCA(marked) : QString();
+}
+
 QString MoreAnswersCA(const std::array<bool, 8>& checked) {
     QStringList numbers;
     for (int k = 0; k < 8; ++k)
@@ -69,7 +90,14 @@ QString MoreAnswersCA(const std::array<bool, 8>& checked) {
 
 // ---- EditorDocument -----------------------------------------------------------
 
-EditorDocument::EditorDocument(QObject* parent) : QObject(parent) {}
+EditorDocument::EditorDocument(QObject* parent) : QObject(parent) {
+    connect(&undo_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+}
+
+EditorDocument::~EditorDocument() {
+    // The commands point back at the document: gone before it.
+    undo_.clear();
+}
 
 const QuestionRecord* EditorDocument::current() const {
     return position_ >= 1 && position_ <= QuestionCount() ? &doc_.Questions.at(position_ - 1)
@@ -98,13 +126,6 @@ QString EditorDocument::General(GeneralField field) const {
     return QString();
 }
 
-void EditorDocument::setModified(bool modified) {
-    if (modified_ == modified)
-        return;
-    modified_ = modified;
-    emit modifiedChanged(modified_);
-}
-
 void EditorDocument::setFileName(const QString& fileName) {
     if (fileName_ == fileName)
         return;
@@ -113,18 +134,21 @@ void EditorDocument::setFileName(const QString& fileName) {
 }
 
 void EditorDocument::setPosition(int position) {
+    if (position != position_)
+        ++run_;
     position_ = position;
     emit currentChanged(position_);
 }
 
 void EditorDocument::NewTest(const QDate& today) {
+    undo_.clear();
     doc_ = TestDocument();
     doc_.Date = TestFileDate(today);
     chosenPictures_.clear();
     savedPictures_.clear();
+    cutFile_.clear();
     setFileName(QString());
     setPosition(0);
-    setModified(false);
 }
 
 void EditorDocument::MoveTo(int position) {
@@ -134,46 +158,85 @@ void EditorDocument::MoveTo(int position) {
         setPosition(p);
 }
 
+void EditorDocument::push(QUndoCommand* command) {
+    pushing_ = true;
+    undo_.push(command);
+    pushing_ = false;
+}
+
 bool EditorDocument::Add() {
     if (QuestionCount() >= MaxQuestions)
         return false;
-    doc_.Questions.append(QuestionRecord());
-    setModified(true);
-    setPosition(QuestionCount());
+    push(new AddQuestion(this, position_));
     return true;
 }
 
-void EditorDocument::SwapQuestions(int first, int second) {
-    const int count = QuestionCount();
-    if (first < 1 || first > count || second < 1 || second > count)
-        return;
-    doc_.Questions[first - 1] = doc_.Questions.at(second - 1);
-}
-
 void EditorDocument::Delete() {
-    const int count = QuestionCount();
-    if (count == 0 || position_ == 0)
-        return;
-    if (count == 1) {
-        doc_.Questions.clear();
-        setModified(true);
-        setPosition(0);
-        return;
-    }
-    if (position_ < count)
-        for (int p = position_; p <= count - 1; ++p)
-            SwapQuestions(p, p + 1);
-    doc_.Questions.removeLast();
-    setModified(true);
-    setPosition(std::min(position_, QuestionCount()));
+    if (const QuestionRecord* q = current())
+        push(new DeleteQuestion(this, position_, *q));
 }
 
-void EditorDocument::editRecord() {
-    if (!navigating_)
-        setModified(true);
+void EditorDocument::editCurrent(const QuestionRecord& after, EditPlace place, int answer) {
+    const QuestionRecord* q = current();
+    if (q && !(*q == after))
+        push(new ChangeQuestion(this, position_, place, answer, *q, after));
 }
 
 void EditorDocument::setGeneral(GeneralField field, const QString& value) {
+    const QString before = General(field);
+    if (before != value)
+        push(new ChangeGeneral(this, field, before, value));
+}
+
+void EditorDocument::setQuestionText(const QString& text) {
+    if (const QuestionRecord* q = current()) {
+        QuestionRecord after = *q;
+        after.Question = text;
+        editCurrent(after, EditPlace::QuestionText);
+    }
+}
+
+void EditorDocument::setAnswer(int answer, const QString& text) {
+    const QuestionRecord* q = current();
+    if (!q || answer < 1 || answer > 8)
+        return;
+    QuestionRecord after = *q;
+    after.Answers[answer - 1] = text;
+    editCurrent(after, EditPlace::Answers, answer);
+}
+
+void EditorDocument::setType(int type) {
+    if (const QuestionRecord* q = current()) {
+        QuestionRecord after = *q;
+        after.Type = static_cast<qint16>(type);
+        after.CA = CAAfterTypeSwitch(*q, type);
+        editCurrent(after, EditPlace::QuestionType);
+    }
+}
+
+void EditorDocument::setCA(const QString& ca) {
+    if (const QuestionRecord* q = current()) {
+        QuestionRecord after = *q;
+        after.CA = ca;
+        editCurrent(after, EditPlace::Marks);
+    }
+}
+
+void EditorDocument::setPicture(const QString& path) {
+    if (const QuestionRecord* q = current()) {
+        if (!path.isEmpty()) {
+            chosenPictures_.insert(path);
+            savedPictures_.remove(path);  // chosen again: shown from its path until saved
+        }
+        QuestionRecord after = *q;
+        after.Picture = path;
+        editCurrent(after, EditPlace::Picture);
+    }
+}
+
+// ---- What the commands do ------------------------------------------------------
+
+void EditorDocument::putGeneral(GeneralField field, const QString& value) {
     switch (field) {
     case GeneralField::TestName: doc_.TestName = value; break;
     case GeneralField::SuggestedTime: doc_.SuggestedTime = value; break;
@@ -182,62 +245,85 @@ void EditorDocument::setGeneral(GeneralField field, const QString& value) {
     case GeneralField::Author: doc_.Author = value; break;
     case GeneralField::Date: doc_.Date = value; break;
     }
-    setModified(true);
-}
-
-void EditorDocument::setQuestionText(const QString& text) {
-    if (QuestionRecord* q = currentRecord()) {
-        q->Question = text;
-        editRecord();
+    if (!pushing_) {
+        ++run_;
+        emit changeShown(EditPlace::General);
     }
 }
 
-void EditorDocument::setAnswer(int answer, const QString& text) {
-    QuestionRecord* q = currentRecord();
-    if (!q || answer < 1 || answer > 8)
+void EditorDocument::putQuestion(int position, const QuestionRecord& record, EditPlace place) {
+    if (position < 1 || position > QuestionCount())
         return;
-    q->Answers[answer - 1] = text;
-    editRecord();
+    doc_.Questions[position - 1] = record;
+    if (pushing_)
+        return;  // the author's own edit: the controls show it already
+    if (position != position_)
+        setPosition(position);
+    else
+        emit currentChanged(position_);
+    ++run_;
+    emit changeShown(place);
 }
 
-void EditorDocument::setType(int type) {
-    if (QuestionRecord* q = currentRecord()) {
-        q->Type = static_cast<qint16>(type);
-        editRecord();
-    }
+void EditorDocument::insertQuestion(int position, const QuestionRecord& record) {
+    doc_.Questions.insert(position - 1, record);
+    setPosition(position);
+    if (!pushing_)
+        emit changeShown(EditPlace::QuestionList);
 }
 
-void EditorDocument::setCA(const QString& ca) {
-    if (QuestionRecord* q = currentRecord()) {
-        q->CA = ca;
-        setModified(true);
-    }
-}
-
-void EditorDocument::setPicture(const QString& path) {
-    setModified(true);
-    if (QuestionRecord* q = currentRecord()) {
-        q->Picture = path;
-        if (!path.isEmpty()) {
-            chosenPictures_.insert(path);
-            savedPictures_.remove(path);  // chosen again: not saved yet
-        }
-    }
+void EditorDocument::removeQuestion(int position, int positionAfter) {
+    if (position < 1 || position > QuestionCount())
+        return;
+    doc_.Questions.removeAt(position - 1);
+    const int count = QuestionCount();
+    setPosition(count == 0 ? 0 : std::clamp(positionAfter, 1, count));
+    if (!pushing_)
+        emit changeShown(EditPlace::QuestionList);
 }
 
 // ---- Files ----------------------------------------------------------------------
 
-bool EditorDocument::Open(const QString& testFile, QString* error, bool* cut) {
+bool EditorDocument::Open(const QString& testFile, QString* error, TestReadNotes* notes) {
     TestDocument read;
-    if (!ReadTestDocument(testFile, &read, error, cut))
+    TestReadNotes found;
+    if (!ReadTestDocument(testFile, &read, error, &found))
         return false;
+    undo_.clear();
     doc_ = std::move(read);
     chosenPictures_.clear();
     savedPictures_.clear();
+    cutFile_ = found.Cut ? testFile : QString();
+    cutFileQuestions_ = found.SectionsInFile;
     setFileName(testFile);
     setPosition(doc_.Questions.isEmpty() ? 0 : 1);
-    setModified(false);
+    if (notes)
+        *notes = std::move(found);
     return true;
+}
+
+namespace {
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo x(NativePath(a)), y(NativePath(b));
+    if (x.exists() && y.exists())
+        return x.canonicalFilePath() == y.canonicalFilePath();
+    return x.absoluteFilePath() == y.absoluteFilePath();
+}
+
+}  // namespace
+
+bool EditorDocument::CanSaveTo(const QString& target, QString* why) const {
+    if (cutFile_.isEmpty() || !sameFile(cutFile_, target))
+        return true;
+    if (why)
+        *why = QStringLiteral("%1 holds %2 questions, more than the %3 a test can hold, and only the "
+                              "first %3 were opened. Saving over it would lose the others.\n\n"
+                              "Save the opened questions under another name with Save As.")
+                   .arg(cutFile_)
+                   .arg(cutFileQuestions_)
+                   .arg(MaxQuestions);
+    return false;
 }
 
 QString EditorDocument::PictureFile(const QuestionRecord& record) const {
@@ -259,31 +345,179 @@ QString EditorDocument::PictureShown(const QuestionRecord& record) const {
     return record.Picture;
 }
 
-bool EditorDocument::Save(const QString& target, const QDateTime& now, QString* error,
-                          QStringList* pictureProblems) {
-    if (pictureProblems)
-        pictureProblems->clear();
-    // A test saved under a new name keeps the picture folder of its old name.
-    const QString pictureSource = fileName_.isEmpty() ? target : fileName_;
-    if (!WriteFileAtomically(target, EncodeTestFile(doc_, now, pictureSource), error,
-                             WriteMode::InPlaceFallback))
-        return false;
-    copyPictures(target, pictureSource, pictureProblems);
-    // Read from the file, a reference now says what the file says, so the
-    // next save finds its picture in place.
-    const QString reference = PictureReference(pictureSource, QString());
-    savedPictures_.clear();
+// Where each picture goes: the file name each question's reference names in
+// the picture folder beside the target, and the copies that puts there.
+struct EditorDocument::PicturePlan {
+    QString Folder;     // native
+    QString Reference;  // "\" base "_files\"
+    // The file name each question's reference names; empty when every
+    // picture keeps the name it has.
+    QVector<QString> Names;
+    struct Copy {
+        qsizetype Question;
+        QString From;
+        QString To;
+    };
+    QVector<Copy> Copies;
+    QVector<QPair<qsizetype, QString>> Problems;  // by question
+};
+
+namespace {
+
+// "map.jpg" -> "map_2.jpg", "map" -> "map_2".
+QString numberedName(const QString& name, int n) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = QLatin1Char('_') + QString::number(n);
+    return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
+}
+
+// The names of one picture folder during a save. Names compare without
+// case, as on the systems the tests are taken on.
+class FolderNames {
+public:
+    explicit FolderNames(const QString& folder) : folder_(folder) {
+        const QDir dir(folder);
+        if (dir.exists())
+            for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+                onDisk_.insert(name.toCaseFolded(), name);
+    }
+
+    // A name that this save gives to the picture from source.
+    void claim(const QString& name, const QString& source) { claimed_.insert(name.toCaseFolded(), source); }
+
+    // The name the picture from `from` (source key, existing or not) goes
+    // under: name itself or the first numbered one that is free, holds the
+    // same bytes, or is already this picture's in this save. copy: whether
+    // the picture must be copied there.
+    QString pick(const QString& name, const QString& from, const QString& source, bool exists, bool* copy) {
+        QString candidate = name;
+        *copy = exists;
+        for (int n = 2; !name.isEmpty(); ++n) {
+            const QString folded = candidate.toCaseFolded();
+            if (const auto holder = claimed_.constFind(folded); holder != claimed_.cend()) {
+                if (*holder == source) {
+                    *copy = false;
+                    break;
+                }
+            } else if (const auto there = onDisk_.constFind(folded); there != onDisk_.cend()) {
+                if (exists && SameFileBytes(from, folder_ + QDir::separator() + *there)) {
+                    candidate = *there;
+                    *copy = false;
+                    break;
+                }
+            } else {
+                break;  // free
+            }
+            candidate = numberedName(name, n);
+        }
+        claim(candidate, source);
+        return candidate;
+    }
+
+private:
+    QString folder_;
+    QHash<QString, QString> onDisk_;   // folded -> the name on disk
+    QHash<QString, QString> claimed_;  // folded -> the source it holds in this save
+};
+
+}  // namespace
+
+// A picture never replaces a different file of its name: the folder may hold
+// another test's pictures (a test saved beside it, or Save As into its
+// folder), and two chosen pictures may share a name. Such a picture goes
+// under the first numbered name that is free or holds the same bytes.
+EditorDocument::PicturePlan EditorDocument::planPictures(const QString& target,
+                                                          const QString& pictureSource) const {
+    PicturePlan plan;
+    plan.Folder = NativePath(ExtractFilePath(target) + PictureFolderName(pictureSource));
+    plan.Reference = PictureReference(pictureSource, QString());
+    // A reference of the name's own folder, saved in the same folder, names
+    // the very file it would be copied to.
+    const bool sameFolder = !fileName_.isEmpty() &&
+                            NativePath(ExtractFilePath(fileName_)) == NativePath(ExtractFilePath(target));
+    const auto keepsItsName = [&](const QString& picture) {
+        return !chosenPictures_.contains(picture) &&
+               (fileName_.isEmpty() || (sameFolder && isReference(picture, plan.Reference)));
+    };
+    // The usual save of a bank: every picture already in place, nothing to
+    // decide and no look at the disk.
+    if (std::all_of(doc_.Questions.cbegin(), doc_.Questions.cend(), [&](const QuestionRecord& q) {
+            return q.Picture.isEmpty() || keepsItsName(q.Picture);
+        }))
+        return plan;
+    plan.Names.resize(doc_.Questions.size());
+    FolderNames names(plan.Folder);
+    QHash<QString, QString> nameOf;  // source -> the name it got in this save
+
+    const auto sourceKey = [](const QString& file) {
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        return canonical.isEmpty() ? QFileInfo(file).absoluteFilePath() : canonical;
+    };
     for (qsizetype i = 0; i < doc_.Questions.size(); ++i) {
         const QString& picture = doc_.Questions.at(i).Picture;
         if (picture.isEmpty())
             continue;
-        if (chosenPictures_.contains(picture))
-            savedPictures_.insert(picture, reference + ExtractFileName(picture));
-        else if (!isReference(picture, reference))
-            doc_.Questions[i].Picture = reference + ExtractFileName(picture);
+        const QString name = ExtractFileName(picture);
+        const bool chosen = chosenPictures_.contains(picture);
+        if (keepsItsName(picture)) {
+            // Already where its reference points: it holds its own name. (No
+            // look at the disk: a bank has thousands of these.)
+            plan.Names[i] = name;
+            names.claim(name, plan.Folder + QDir::separator() + name);
+            continue;
+        }
+        const QString from = chosen ? picture : ResolvePicturePath(fileName_, picture);
+        const QString key = sourceKey(from);
+        if (const auto given = nameOf.constFind(key); given != nameOf.cend()) {
+            plan.Names[i] = *given;
+            continue;
+        }
+        const bool exists = QFileInfo(from).isFile();
+        if (!exists && chosen)
+            plan.Problems.append({i, QStringLiteral("%1: the file does not exist").arg(from)});
+        bool copy = false;
+        const QString pick = names.pick(name, from, key, exists, &copy);
+        plan.Names[i] = pick;
+        nameOf.insert(key, pick);
+        if (copy && !pick.isEmpty())
+            plan.Copies.append({i, from, plan.Folder + QDir::separator() + pick});
     }
+    return plan;
+}
+
+bool EditorDocument::Save(const QString& target, const QDateTime& now, QString* error,
+                          QStringList* pictureProblems) {
+    if (pictureProblems)
+        pictureProblems->clear();
+    if (!CanSaveTo(target, error))
+        return false;
+    // A test saved under a new name keeps the picture folder of its old name.
+    const QString pictureSource = fileName_.isEmpty() ? target : fileName_;
+    const PicturePlan plan = planPictures(target, pictureSource);
+    const QVector<QString>* names = plan.Names.isEmpty() ? nullptr : &plan.Names;
+    if (!WriteFileAtomically(target, EncodeTestFile(doc_, now, pictureSource, names), error,
+                             WriteMode::InPlaceFallback))
+        return false;
+    const QStringList problems = copyPictures(plan);
+    if (pictureProblems)
+        *pictureProblems = problems;
+
+    // Read from the file, a reference now says what the file says, so the
+    // next save finds its picture in place.
+    savedPictures_.clear();
+    for (qsizetype i = 0; names && i < doc_.Questions.size(); ++i) {
+        const QString& picture = doc_.Questions.at(i).Picture;
+        if (picture.isEmpty())
+            continue;
+        const QString reference = plan.Reference + plan.Names.at(i);
+        if (chosenPictures_.contains(picture))
+            savedPictures_.insert(picture, reference);
+        else if (picture != reference)
+            doc_.Questions[i].Picture = reference;
+    }
+    doc_.Date = TestFileDate(now.date());
     setFileName(target);
-    setModified(false);
+    undo_.setClean();
     return true;
 }
 
@@ -297,57 +531,22 @@ bool EditorDocument::isReference(const QString& picture, const QString& prefix) 
     return true;
 }
 
-// Every copy goes where the written reference points from the new file:
-// the picture folder of pictureSource's name, beside target. Pictures read
-// from the file are found beside the file they were read from, so a test
-// saved into another folder takes its pictures along.
-void EditorDocument::copyPictures(const QString& target, const QString& pictureSource,
-                                  QStringList* problems) const {
-    const QString folderName = PictureFolderName(pictureSource);
-    const QString folder = NativePath(ExtractFilePath(target) + folderName);
-    const QString reference = PictureReference(pictureSource, QString());
-    // A reference of the name's own folder, saved in the same folder, names
-    // the very file it would be copied to.
-    const bool sameFolder = !fileName_.isEmpty() &&
-                            NativePath(ExtractFilePath(fileName_)) == NativePath(ExtractFilePath(target));
-    bool folderChecked = false;
-    QSet<QString> copied;  // "from\ndestination" already done in this save
-    for (const QuestionRecord& q : doc_.Questions) {
-        if (q.Picture.isEmpty())
-            continue;
-        const bool chosen = chosenPictures_.contains(q.Picture);
-        if (!chosen && (fileName_.isEmpty() || (sameFolder && isReference(q.Picture, reference))))
-            continue;
-        const QString name = ExtractFileName(q.Picture);
-        if (name.isEmpty())
-            continue;
-        const QString destination = folder + QDir::separator() + name;
-        const QString from = chosen ? q.Picture : ResolvePicturePath(fileName_, q.Picture);
-        const QString key = from + QLatin1Char('\n') + destination;
-        if (copied.contains(key))
-            continue;
-        copied.insert(key);
-
-        const QFileInfo source(from);
-        if (!source.isFile()) {
-            // A stored reference to a missing picture stays as it was; a
-            // picture chosen in this session that is gone is worth saying.
-            if (chosen && problems)
-                problems->append(QStringLiteral("%1: the file does not exist").arg(from));
-            continue;
-        }
-        const QFileInfo there(destination);
-        if (there.exists() && there.canonicalFilePath() == source.canonicalFilePath())
-            continue;
-        if (!folderChecked) {
-            folderChecked = true;
-            if (!QFileInfo(folder).isDir())
-                QDir().mkdir(folder);  // one level; a failure shows in the copy
-        }
+// The copies the plan names; what went wrong, in the order of the questions.
+QStringList EditorDocument::copyPictures(const PicturePlan& plan) const {
+    QVector<QPair<qsizetype, QString>> problems = plan.Problems;
+    if (!plan.Copies.isEmpty() && !QFileInfo(plan.Folder).isDir())
+        QDir().mkdir(plan.Folder);  // one level; a failure shows in the copy
+    for (const PicturePlan::Copy& copy : plan.Copies) {
         QString why;
-        if (!CopyFileAtomically(from, destination, &why) && problems)
-            problems->append(why);
+        if (!CopyFileAtomically(copy.From, copy.To, &why))
+            problems.append({copy.Question, why});
     }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    for (const auto& p : problems)
+        out << p.second;
+    return out;
 }
 
 }  // namespace calvex

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <array>
 
@@ -38,24 +39,40 @@ QString OneAnswerCA(int answer);
 // CA for check boxes 1..8: the checked numbers ascending, joined by ",".
 QString MoreAnswersCA(const std::array<bool, 8>& checked);
 
+// The CA a question holds after its type is switched to newType, so that the
+// marks shown after the switch are the CA saved. To several answers the one
+// marked answer stays marked; to one answer a mark stays only when exactly
+// one answer was marked, otherwise none is. Between two types of the same
+// kind (any type but 0 shows check boxes) CA stays as it is.
+QString CAAfterTypeSwitch(const QuestionRecord& record, int newType);
+
+// Which part of the document an edit touched, so a window can bring it into
+// view when the edit is undone or redone.
+enum class EditPlace { General, QuestionText, QuestionType, Answers, Marks, Picture, QuestionList };
+
 // The test being edited: the document, its file name, the question on screen
 // and whether it has unsaved changes. It knows nothing of widgets; the main
 // window binds its controls to it, and tests drive it directly.
 //
+// Every edit is a command on the document's undo stack, and Modified means
+// "not at the stack's clean point" (set by Open, NewTest and Save), so the flag
+// can never disagree with the edits. An edit that changes nothing is no edit.
+// Consecutive typing in one box of one question is one step.
+//
 // Positions count from 1; CurrentPosition is 0 exactly when there is no
-// question. Edits through the setters mark the document modified, except that
-// question, answer and type edits made while Navigating (showing another
-// question) only store.
+// question. Moving between questions is no edit.
 class EditorDocument : public QObject {
     Q_OBJECT
 public:
     explicit EditorDocument(QObject* parent = nullptr);
+    ~EditorDocument() override;
 
     const TestDocument& test() const { return doc_; }
     const QString& FileName() const { return fileName_; }
     int QuestionCount() const { return static_cast<int>(doc_.Questions.size()); }
     int CurrentPosition() const { return position_; }
-    bool Modified() const { return modified_; }
+    bool Modified() const { return !undo_.isClean(); }
+    QUndoStack& undoStack() { return undo_; }
     // The record on screen, or nullptr at position 0.
     const QuestionRecord* current() const;
     // "Calvedit - Untitled" or "Calvedit - " and the file name.
@@ -63,7 +80,7 @@ public:
     QString General(GeneralField field) const;
 
     // ---- document-level operations ----
-    // An empty untitled test dated today; not modified.
+    // An empty untitled test dated today; not modified, nothing to undo.
     void NewTest(const QDate& today);
     // Shows the question at position (clamped to the questions there are).
     void MoveTo(int position);
@@ -73,48 +90,41 @@ public:
     // Deletes the question on screen: the ones after it move up one place;
     // the position stays, or goes back one when the last one went.
     void Delete();
-    // Copies every field of the record at second into the record at first.
-    void SwapQuestions(int first, int second);
 
-    // ---- edits ----
+    // ---- edits of the question on screen (nothing without one) ----
     void setGeneral(GeneralField field, const QString& value);
     void setQuestionText(const QString& text);
     void setAnswer(int answer, const QString& text);  // answer 1..8
+    // Also sets CA by CAAfterTypeSwitch.
     void setType(int type);
     void setCA(const QString& ca);  // a click on a mark
     // A picture chosen from disk (a full path), or "" to remove it.
     void setPicture(const QString& path);
 
-    // Edits of question, answers and type while this is alive only store.
-    class NavigatingScope {
-    public:
-        explicit NavigatingScope(EditorDocument& doc) : doc_(doc), was_(doc.navigating_) {
-            doc_.navigating_ = true;
-        }
-        ~NavigatingScope() { doc_.navigating_ = was_; }
-        NavigatingScope(const NavigatingScope&) = delete;
-        NavigatingScope& operator=(const NavigatingScope&) = delete;
-
-    private:
-        EditorDocument& doc_;
-        bool was_;
-    };
-    bool Navigating() const { return navigating_; }
-
     // ---- files ----
-    // Reads testFile into the document and shows question 1. On failure the
-    // document is left as it was and error says why. cut is set when the file
-    // held more questions than a document can.
-    bool Open(const QString& testFile, QString* error = nullptr, bool* cut = nullptr);
+    // Reads testFile into the document and shows question 1, as a fresh
+    // document with nothing to undo. On failure the document is left as it
+    // was and error says why. notes says what the document does not hold as
+    // the file has it (see TestReadNotes).
+    bool Open(const QString& testFile, QString* error = nullptr, TestReadNotes* notes = nullptr);
+
+    // Whether a save may write target. Not over the file a test was opened
+    // from when the file holds more questions than the document: that save
+    // would drop the rest. why says so.
+    bool CanSaveTo(const QString& target, QString* why = nullptr) const;
 
     // Writes the test to target and copies its pictures into the picture
     // folder the written references name beside target. The references take
     // the picture folder of the name the test had before (target for an
-    // untitled test). Only once the file is on disk does the document take the
-    // new name and count as saved; on failure nothing changes and error says
-    // why. Pictures that could not be copied are listed in pictureProblems;
-    // the test is saved all the same. Afterwards a picture read from a file
-    // holds the reference just written, as opening the file again would give.
+    // untitled test). A picture is never written over a different file of
+    // its name there: it goes under a name still free ("map_2.jpg"), and the
+    // reference names that; a file with the same bytes is used as it is.
+    // Only once the file is on disk does the document take the new name and
+    // count as saved; on failure nothing changes and error says why. Pictures
+    // that could not be copied are listed in pictureProblems; the test is
+    // saved all the same. Afterwards a picture read from a file holds the
+    // reference just written, as opening the file again would give, and the
+    // Date is the day of the save, as written.
     bool Save(const QString& target, const QDateTime& now, QString* error = nullptr,
               QStringList* pictureProblems = nullptr);
 
@@ -131,24 +141,48 @@ public:
 signals:
     void modifiedChanged(bool modified);
     void fileNameChanged(const QString& fileName);
-    // The question on screen is another one, or the list changed around it.
+    // The question on screen is another one, or the list or the record
+    // changed around it (not by the author's own typing into it).
     void currentChanged(int position);
+    // An undo or a redo changed this part of the document.
+    void changeShown(EditPlace place);
 
 private:
+    friend class ChangeGeneral;
+    friend class ChangeQuestion;
+    friend class AddQuestion;
+    friend class DeleteQuestion;
+
     QuestionRecord* currentRecord();
-    void setModified(bool modified);
     void setFileName(const QString& fileName);
     void setPosition(int position);
-    void editRecord();  // the Navigating rule
+    // Pushes an edit of the record on screen, when it changes anything.
+    void editCurrent(const QuestionRecord& after, EditPlace place, int answer = 0);
+    void push(QUndoCommand* command);
+    // What the commands do and undo. Each shows its question, and tells the
+    // window what changed unless the author's own edit is being pushed.
+    void putGeneral(GeneralField field, const QString& value);
+    void putQuestion(int position, const QuestionRecord& record, EditPlace place);
+    void insertQuestion(int position, const QuestionRecord& record);
+    void removeQuestion(int position, int positionAfter);
+    int typingRun() const { return run_; }
+
     static bool isReference(const QString& picture, const QString& prefix);
-    void copyPictures(const QString& target, const QString& pictureSource,
-                      QStringList* problems) const;
+    struct PicturePlan;
+    PicturePlan planPictures(const QString& target, const QString& pictureSource) const;
+    QStringList copyPictures(const PicturePlan& plan) const;
 
     TestDocument doc_;
     QString fileName_;
     int position_ = 0;
-    bool modified_ = false;
-    bool navigating_ = false;
+    QUndoStack undo_;
+    bool pushing_ = false;
+    // Moving to another question starts a new typing run: typing there is a
+    // step of its own.
+    int run_ = 0;
+    // Opened from a file with more questions than a document holds.
+    QString cutFile_;
+    int cutFileQuestions_ = 0;
     // Pictures chosen from disk in this session; any other Picture value is a
     // reference read from the file.
     QSet<QString> chosenPictures_;

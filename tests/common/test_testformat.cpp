@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 
 using namespace calvex;
 
@@ -524,7 +527,7 @@ TEST(ReadTestDocument, QuestionCountTable) {
         const char* value;
         int questions;
     } cases[] = {{"3", 3}, {"2.5", 2}, {"3.5", 4}, {"-4", 0}, {"", 0}, {"abc", 0},
-                 {"1e999", MaxQuestions}, {"-1e999", 0}, {"40000", MaxQuestions}};
+                 {"1e999", 1}, {"-1e999", 0}, {"40000", 1}};  // beyond 32767: the sections there
     TestFolder dir;
     for (const auto& c : cases) {
         const QString file = dir.writeCp1250(
@@ -548,9 +551,19 @@ TEST(ReadTestDocument, MissingFileAndFileWithoutTest) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(doc, TestDocument());
 
-    const QString junk = dir.write("junk.tst", QByteArray("\x00\x01\xFFnot a test\r\n", 15));
-    EXPECT_TRUE(ReadTestDocument(junk, &doc, &error));
-    EXPECT_EQ(doc, TestDocument());
+    // Notes, a picture, bytes: no [General] and no question section.
+    const QByteArray notATest[] = {QByteArray("\x00\x01\xFFnot a test\r\n", 15),
+                                   "Shopping list\r\n- bread\r\n[x] milk\r\n",
+                                   QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), QByteArray()};
+    for (const QByteArray& bytes : notATest) {
+        doc.TestName = "old";
+        const QString file = dir.write("junk.tst", bytes);
+        EXPECT_FALSE(ReadTestDocument(file, &doc, &error)) << bytes.toStdString();
+        EXPECT_EQ(error, file + " is not a test: it has no [General] section and no question section.");
+        EXPECT_EQ(doc, TestDocument());
+    }
+    // One question section is enough to be a test.
+    EXPECT_TRUE(ReadTestDocument(dir.write("q.tst", "[Q1]\r\nQuestion=x\r\n"), &doc, &error));
 }
 
 // A file beyond the readers' size bound is not a test: neither listed nor
@@ -581,20 +594,107 @@ TEST(ReadTestDocument, StoredPathWithBackslashesAndOtherCase) {
     EXPECT_EQ(doc.Questions[0].Answers[0], "da");
 }
 
-TEST(ReadTestDocument, EditorReadsUpTo1024AndKeepsOddTypes) {
+// The editor keeps long values whole; only its boxes limit typing.
+TEST(ReadTestDocument, EditorKeepsLongValuesWholeAndOddTypes) {
     TestFolder dir;
     const QString file = dir.writeCp1250(
         "e.tst", general("TestName=" + QString(1100, 'n') + "\nQuestionCount=3") +
                      "[Q1]\nType=40000\nCA=1,2,3\n[q2]\ntype=7\n[Q3]\nType=x\nCA=*\n");
     TestDocument doc;
     ASSERT_TRUE(ReadTestDocument(file, &doc));
-    EXPECT_EQ(doc.TestName, QString(1024, 'n'));
+    EXPECT_EQ(doc.TestName, QString(1100, 'n'));
     ASSERT_EQ(doc.Questions.size(), 3);
     EXPECT_EQ(doc.Questions[0].Type, 1);
     EXPECT_EQ(doc.Questions[0].CA, "1,2,3");
     EXPECT_EQ(doc.Questions[1].Type, 7);
     EXPECT_EQ(doc.Questions[2].Type, 0);
     EXPECT_EQ(doc.Questions[2].CA, "*");
+}
+
+// ---- Editor: what a save would not keep ---------------------------------------------
+
+// The values of a test file as a plain reading sees them: "section/key" ->
+// value, section and key in lower case, the first of each name counting.
+QMap<QString, QString> plainValues(const QByteArray& bytes) {
+    QMap<QString, QString> values;
+    QString section;
+    QSet<QString> sections;
+    bool skip = true;
+    for (QString line : DecodeText(bytes).split(QRegularExpression("\r\n|\r|\n"))) {
+        line = line.trimmed();
+        if (line.startsWith('[') && line.contains(']')) {
+            section = line.mid(1, line.indexOf(']') - 1).trimmed().toLower();
+            skip = sections.contains(section);
+            sections.insert(section);
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (skip || eq < 0 || line.startsWith(';'))
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        const QString key = section + '/' + line.left(eq).trimmed().toLower();
+        if (!values.contains(key))
+            values.insert(key, value);
+    }
+    return values;
+}
+
+// What an open tells, file by file; and where it tells nothing, a save over
+// the file keeps every value a reader takes from it (the day of saving aside).
+TEST(ReadTestDocument, WhatASaveWouldNotKeepIsTold) {
+    const QByteArray head = "[General]\r\nTestName=T\r\nQuestionCount=1\r\n\r\n";
+    const QByteArray q1 = "[Q1]\r\nQuestion=Koliko?\r\nA1=jedan\r\nA2=dva\r\nType=0\r\nCA=2\r\nPicture=\r\n";
+    QByteArray utf16("\xFF\xFE", 2);
+    const QString serbian = u("[General]\r\nTestName=Čačak ђ\r\nQuestionCount=1\r\n[Q1]\r\nQuestion=Šta?\r\n");
+    utf16.append(reinterpret_cast<const char*>(serbian.utf16()), serbian.size() * 2);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList told;
+    } cases[] = {
+        {"as the editor writes it", "; Created by Calvedit on 01-02-2024, 10:00:00\r\n" + head + q1, {}},
+        {"blank lines and blanks", "\r\n  " + head + "\r\n\r\n" + q1 + "   \r\n", {}},
+        {"a question of 1500 characters", head + "[Q1]\r\nQuestion=" + QByteArray(1500, 'q') + "\r\n", {}},
+        {"UTF-16", utf16, {}},
+        {"comments", "; moje beleške\r\n" + head + q1 + "; kraj\r\n", {"2 comment line(s)"}},
+        {"text before the first section", "Ovo je test\r\n" + head + q1, {"1 line(s) before the first section"}},
+        {"a section of its own", head + q1 + "[Beleske]\r\nx=1\r\n", {"[Beleske]: a section the format does not have"}},
+        {"a question beyond the count", head + q1 + "[Q2]\r\nQuestion=x\r\n",
+         {"[Q2]: a question beyond the 1 that QuestionCount names"}},
+        {"questions beyond the count", head + q1 + "[Q2]\r\n[Q3]\r\n[Q7]\r\n",
+         {"[Q2] to [Q7]: 3 questions beyond the 1 that QuestionCount names"}},
+        {"a section twice", head + q1 + "[q1]\r\nQuestion=drugo\r\n", {"a second [q1] section (only the first is read)"}},
+        {"a key of its own", head + q1 + "Hint=pogledaj mapu\r\n", {"[Q1] Hint: a key the format does not have"}},
+        {"a key twice", head + q1 + "a1=opet\r\n", {"[Q1] a1: a second line of the key (only the first is read)"}},
+        {"a line without =", head + q1 + "nastavak pitanja\r\n", {"[Q1] \"nastavak pitanja\": a line without \"=\""}},
+        {"a type that is no number", head + "[Q1]\r\nType=jedan\r\n", {"[Q1] Type \"jedan\" is saved as 0"}},
+        {"bytes that are no UTF-8", "\xEF\xBB\xBF" + head + "[Q1]\r\nQuestion=a\xFF\xFE" "b\r\n",
+         {u("2 byte(s) that are no UTF-8 text, shown as \"\uFFFD\"")}},
+    };
+    TestFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.write("t.tst", c.bytes);
+        TestDocument doc;
+        TestReadNotes notes;
+        QString error;
+        ASSERT_TRUE(ReadTestDocument(file, &doc, &error, &notes)) << error.toStdString();
+        EXPECT_EQ(notes.Lost, c.told);
+        EXPECT_EQ(notes.LostCount, c.told.size());
+        if (!c.told.isEmpty())
+            continue;
+        const QByteArray saved = EncodeTestFile(doc, QDateTime(QDate(2024, 3, 7), QTime(9, 0)), file);
+        QMap<QString, QString> before = plainValues(c.bytes), after = plainValues(saved);
+        before.remove("general/date");
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(after.value(it.key(), "<missing>"), it.value()) << it.key().toStdString();
+    }
+    TestDocument doc;
+    ASSERT_TRUE(ReadTestDocument(dir.write("u.tst", utf16), &doc));
+    EXPECT_EQ(doc.TestName, u("Čačak ђ"));
+    EXPECT_EQ(doc.Questions.value(0).Question, u("Šta?"));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace calvex;
 
 namespace {
@@ -126,34 +128,155 @@ TEST(EditorDocument, NewTestEmptiesEverythingAndDatesToday) {
     EXPECT_EQ(*doc.current(), QuestionRecord());  // the new question 1 is empty
 }
 
-TEST(EditorDocument, NavigatingStoresWithoutModifying) {
+// Modified is "not at the undo stack's clean point": storing what a record
+// already holds (as showing a question does) is no edit.
+TEST(EditorDocument, StoringWhatIsThereIsNoEdit) {
     EditorDocument doc;
     fill(doc, 2);
-    TestDocument saved = doc.test();
     QTemporaryDir dir;
     ASSERT_TRUE(doc.Save(dir.filePath("t.tst"), kSavedAt));
     ASSERT_FALSE(doc.Modified());
-    {
-        EditorDocument::NavigatingScope navigating(doc);
-        doc.setQuestionText("shown");
-        doc.setAnswer(1, "a");
-        doc.setType(1);
-        EXPECT_FALSE(doc.Modified());
-    }
-    EXPECT_EQ(doc.current()->Question, "shown");
-    EXPECT_EQ(doc.current()->Answers[0], "a");
-    EXPECT_EQ(doc.current()->Type, 1);
-    EXPECT_FALSE(doc.Navigating());
+    const int steps = doc.undoStack().count();
+    doc.setQuestionText(doc.current()->Question);
+    doc.setAnswer(1, QString());
+    doc.setType(0);
+    doc.setCA(QString());
+    doc.setPicture(QString());
+    doc.setGeneral(GeneralField::TestName, QString());
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(doc.undoStack().count(), steps);
+}
 
-    // A mark click counts even while navigating; the same edits after it do.
-    {
-        EditorDocument::NavigatingScope navigating(doc);
-        doc.setCA("2");
-    }
+TEST(EditorDocument, ModifiedFollowsTheCleanPoint) {
+    EditorDocument doc;
+    QTemporaryDir dir;
+    QSignalSpy changes(&doc, &EditorDocument::modifiedChanged);
+    doc.Add();
+    doc.setQuestionText("q");
+    EXPECT_TRUE(doc.Modified());
+    doc.undoStack().undo();  // the typing
+    doc.undoStack().undo();  // the Add
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(doc.QuestionCount(), 0);
+    doc.undoStack().redo();
     EXPECT_TRUE(doc.Modified());
     ASSERT_TRUE(doc.Save(dir.filePath("t.tst"), kSavedAt));
-    doc.setAnswer(2, "b");
+    EXPECT_FALSE(doc.Modified());
+    doc.undoStack().undo();  // back past the save: differs from the file
     EXPECT_TRUE(doc.Modified());
+    doc.undoStack().redo();
+    EXPECT_FALSE(doc.Modified());
+    QList<bool> seen;
+    for (const QList<QVariant>& args : changes)
+        seen << args.at(0).toBool();
+    EXPECT_EQ(seen, QList<bool>({true, false, true, false, true, false}));
+    // Open and New start with nothing to undo.
+    ASSERT_TRUE(doc.Open(dir.filePath("t.tst")));
+    EXPECT_EQ(doc.undoStack().count(), 0);
+    doc.Add();
+    doc.NewTest(QDate(2024, 1, 1));
+    EXPECT_EQ(doc.undoStack().count(), 0);
+    EXPECT_FALSE(doc.Modified());
+}
+
+// Typing into one box of one question is one step; moving to another
+// question, or typing into another box, starts the next.
+TEST(EditorDocument, TypingInOneBoxIsOneStep) {
+    EditorDocument doc;
+    fill(doc, 2);
+    QTemporaryDir dir;
+    ASSERT_TRUE(doc.Save(dir.filePath("t.tst"), kSavedAt));
+    doc.MoveTo(1);
+    const int steps = doc.undoStack().count();
+    for (const char* text : {"n", "ne", "nev", "neva"})
+        doc.setAnswer(2, text);
+    doc.setAnswer(3, "x");
+    doc.MoveTo(2);
+    doc.MoveTo(1);
+    doc.setAnswer(2, "neva!");
+    EXPECT_EQ(doc.undoStack().count(), steps + 3);
+    doc.MoveTo(2);
+    doc.undoStack().undo();
+    EXPECT_EQ(doc.CurrentPosition(), 1);  // an undo shows what it changes
+    EXPECT_EQ(doc.current()->Answers[1], "neva");
+    doc.undoStack().undo();
+    EXPECT_EQ(doc.current()->Answers[2], "");
+    doc.undoStack().undo();
+    EXPECT_EQ(doc.current()->Answers[1], "");
+    EXPECT_FALSE(doc.Modified());
+
+    // Typing back to what was there undoes itself.
+    doc.setQuestionText("q1 changed");
+    doc.setQuestionText("q1");
+    EXPECT_FALSE(doc.Modified());
+}
+
+// Each edit undone leaves the document as it was, redone as it was after,
+// and shows the question it touched.
+TEST(EditorDocument, EveryEditUndoesAndRedoes) {
+    const struct {
+        const char* what;
+        std::function<void(EditorDocument&)> edit;
+        EditPlace place;
+    } cases[] = {
+        {"add", [](EditorDocument& d) { d.Add(); }, EditPlace::QuestionList},
+        {"delete the middle one", [](EditorDocument& d) { d.MoveTo(2); d.Delete(); }, EditPlace::QuestionList},
+        {"delete the last one", [](EditorDocument& d) { d.MoveTo(3); d.Delete(); }, EditPlace::QuestionList},
+        {"type switch", [](EditorDocument& d) { d.MoveTo(2); d.setType(1); }, EditPlace::QuestionType},
+        {"picture", [](EditorDocument& d) { d.MoveTo(1); d.setPicture("/slike/b.jpg"); }, EditPlace::Picture},
+        {"picture cleared", [](EditorDocument& d) { d.MoveTo(3); d.setPicture(QString()); }, EditPlace::Picture},
+        {"marks", [](EditorDocument& d) { d.MoveTo(2); d.setCA("2"); }, EditPlace::Marks},
+        {"question text", [](EditorDocument& d) { d.MoveTo(1); d.setQuestionText("nova"); }, EditPlace::QuestionText},
+        {"general", [](EditorDocument& d) { d.setGeneral(GeneralField::Author, "N. N."); }, EditPlace::General},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorDocument doc;
+        fill(doc, 3);
+        doc.MoveTo(2);
+        doc.setAnswer(1, "a");
+        doc.setAnswer(2, "b");
+        doc.setCA("1");
+        doc.MoveTo(3);
+        doc.setPicture("/slike/c.jpg");
+        doc.MoveTo(1);
+        const TestDocument before = doc.test();
+        c.edit(doc);
+        const TestDocument after = doc.test();
+        const int shownAfter = doc.CurrentPosition();
+        ASSERT_NE(after, before);
+        doc.MoveTo(1);
+        QSignalSpy shown(&doc, &EditorDocument::changeShown);
+        doc.undoStack().undo();
+        EXPECT_EQ(doc.test(), before);
+        ASSERT_EQ(shown.count(), 1);
+        EXPECT_EQ(shown.at(0).at(0).value<EditPlace>(), c.place);
+        doc.undoStack().redo();
+        EXPECT_EQ(doc.test(), after);
+        EXPECT_EQ(doc.CurrentPosition(), shownAfter);
+    }
+}
+
+// Undoing Delete puts the question back at its place with its picture, and
+// a save then copies that picture as before.
+TEST(EditorDocument, UndoneDeleteKeepsThePicture) {
+    TestFolder dir;
+    const QString map = dir.write("elsewhere/map.jpg", "MAP");
+    EditorDocument doc;
+    fill(doc, 3);
+    doc.MoveTo(2);
+    doc.setPicture(map);
+    const QuestionRecord second = *doc.current();
+    doc.Delete();
+    ASSERT_EQ(questionTexts(doc), QStringList({"q1", "q3"}));
+    doc.undoStack().undo();
+    EXPECT_EQ(questionTexts(doc), QStringList({"q1", "q2", "q3"}));
+    EXPECT_EQ(doc.CurrentPosition(), 2);
+    EXPECT_EQ(*doc.current(), second);
+    QDir().mkpath(dir.filePath("t"));
+    ASSERT_TRUE(doc.Save(dir.filePath("t/a.tst"), kSavedAt));
+    EXPECT_EQ(dir.read("t/a_files/map.jpg"), "MAP");
+    EXPECT_EQ(ReadQuestionValues(dir.filePath("t/a.tst"), 2).Picture, "\\a_files\\map.jpg");
 }
 
 TEST(EditorDocument, EditsWithoutAQuestionChangeNothing) {
@@ -218,22 +341,6 @@ TEST(EditorDocument, DeleteMovesTheFollowingQuestionsUp) {
     EXPECT_FALSE(empty.Modified());
 }
 
-TEST(EditorDocument, SwapQuestionsCopiesEveryField) {
-    EditorDocument doc;
-    fill(doc, 2);
-    doc.setAnswer(8, "h");
-    doc.setType(1);
-    doc.setCA("8");
-    doc.setPicture("/slike/a.jpg");
-    const QuestionRecord second = doc.test().Questions[1];
-    doc.SwapQuestions(1, 2);
-    EXPECT_EQ(doc.test().Questions[0], second);
-    EXPECT_EQ(doc.test().Questions[1], second);
-    doc.SwapQuestions(0, 2);  // no such position: nothing happens
-    doc.SwapQuestions(1, 3);
-    EXPECT_EQ(doc.test().Questions[0], second);
-}
-
 TEST(EditorDocument, AddStopsAtTheMostADocumentHolds) {
     EditorDocument doc;
     for (int n = 0; n < MaxQuestions; ++n)
@@ -296,16 +403,50 @@ TEST(EditorDocument, OpenFailureKeepsTheDocument) {
     EXPECT_FALSE(doc.Modified());
 }
 
-TEST(EditorDocument, OpenCutsAtTheMostADocumentHolds) {
+// A bank of more questions than a document holds opens with the first
+// 32767 of them and is never saved over its file, which would lose the
+// rest; under another name it is.
+TEST(EditorDocument, ABankBeyondWhatADocumentHoldsIsNotSavedOverItsFile) {
+    TestFolder dir;
+    QString text = "[General]\nTestName=Big\nQuestionCount=40000\n\n";
+    for (int n = 1; n <= 40000; ++n)
+        text += QStringLiteral("[Q%1]\nQuestion=q%1\nA1=a\nType=0\nCA=1\n\n").arg(n);
+    const QString file = dir.writeCp1250("big.tst", text);
+    const QByteArray original = dir.read("big.tst");
+    EditorDocument doc;
+    TestReadNotes notes;
+    ASSERT_TRUE(doc.Open(file, nullptr, &notes));
+    EXPECT_TRUE(notes.Cut);
+    EXPECT_EQ(notes.SectionsInFile, 40000);
+    EXPECT_EQ(doc.QuestionCount(), MaxQuestions);
+    EXPECT_EQ(doc.test().Questions.last().Question, "q32767");
+    doc.setGeneral(GeneralField::Author, "N. N.");
+
+    QString error;
+    EXPECT_FALSE(doc.Save(file, kSavedAt, &error));
+    EXPECT_TRUE(error.contains("40000") && error.contains("Save As")) << error.toStdString();
+    EXPECT_EQ(dir.read("big.tst"), original);
+    EXPECT_TRUE(doc.Modified());
+    const QString other = dir.filePath("first.tst");
+    ASSERT_TRUE(doc.Save(other, kSavedAt, &error)) << error.toStdString();
+    EXPECT_EQ(ReadGeneralValues(other).QuestionCount, MaxQuestions);
+    EXPECT_FALSE(doc.CanSaveTo(file));  // still not over the bank
+}
+
+// A QuestionCount no file could bear out is not taken at its word: the
+// questions the file has are opened, and the open says so.
+TEST(EditorDocument, AnAbsurdQuestionCountOpensTheQuestionsThere) {
     TestFolder dir;
     const QString file = dir.writeCp1250(
-        "big.tst", "[General]\nTestName=Big\nQuestionCount=40000\n\n[Q32767]\nQuestion=last\n");
+        "odd.tst", "[General]\nTestName=T\nQuestionCount=99999999999999999999\n\n[Q1]\nQuestion=prvo\n");
     EditorDocument doc;
-    bool cut = false;
-    ASSERT_TRUE(doc.Open(file, nullptr, &cut));
-    EXPECT_TRUE(cut);
-    EXPECT_EQ(doc.QuestionCount(), MaxQuestions);
-    EXPECT_EQ(doc.test().Questions.last().Question, "last");
+    TestReadNotes notes;
+    ASSERT_TRUE(doc.Open(file, nullptr, &notes));
+    EXPECT_FALSE(notes.Cut);
+    EXPECT_EQ(doc.QuestionCount(), 1);
+    ASSERT_EQ(notes.Lost.size(), 1);
+    EXPECT_TRUE(notes.Lost[0].contains("99999999999999999999")) << notes.Lost[0].toStdString();
+    EXPECT_TRUE(doc.CanSaveTo(file));
 }
 
 // A save that does not reach the disk leaves the document as it was: still
@@ -493,6 +634,68 @@ TEST_F(PictureCopies, CopiesThatFailAreListed) {
     EXPECT_TRUE(problems[0].contains("map.jpg")) << problems[0].toStdString();
     EXPECT_TRUE(problems[1].contains("gone.jpg")) << problems[1].toStdString();
     EXPECT_FALSE(doc.Modified());  // the test itself is saved
+}
+
+// A picture never replaces a different file of its name: Save As into the
+// folder of another test whose picture folder holds a picture of that name
+// leaves that picture alone, and the reference names a free name instead.
+TEST_F(PictureCopies, SaveAsNeverReplacesAnotherTestsPicture) {
+    picture("y/a_files/slika1.jpg", "OURS");
+    const QString theirs = picture("x/a_files/slika1.jpg", "THEIRS");
+    picture("x/a_files/slika1_2.jpg", "THEIRS TOO");
+    const QString their = dir.writeCp1250("x/a.tst", "[General]\nQuestionCount=1\n\n[Q1]\nPicture=\\a_files\\slika1.jpg\n");
+    ASSERT_TRUE(doc.Open(dir.writeCp1250("y/a.tst", "[General]\nQuestionCount=1\n\n[Q1]\nPicture=\\a_files\\slika1.jpg\n")));
+    QStringList problems;
+    ASSERT_TRUE(doc.Save(dir.filePath("x/b.tst"), kSavedAt, nullptr, &problems));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    EXPECT_EQ(read("x/a_files/slika1.jpg"), "THEIRS");
+    EXPECT_EQ(read("x/a_files/slika1_2.jpg"), "THEIRS TOO");
+    EXPECT_EQ(pictureValue(dir.filePath("x/b.tst"), 1), "\\a_files\\slika1_3.jpg");
+    EXPECT_EQ(read("x/a_files/slika1_3.jpg"), "OURS");
+    EXPECT_EQ(ReadQuestionValues(their, 1).Picture, "\\a_files\\slika1.jpg");  // the other test is untouched
+    EXPECT_EQ(FindPictureFile(their, "\\a_files\\slika1.jpg"), QDir::toNativeSeparators(theirs));
+    EXPECT_EQ(doc.current()->Picture, "\\a_files\\slika1_3.jpg");
+    EXPECT_EQ(doc.PictureFile(*doc.current()), QDir::toNativeSeparators(dir.filePath("x/a_files/slika1_3.jpg")));
+
+    // Saved again, the copy made is found in place: no fourth name.
+    ASSERT_TRUE(doc.Save(dir.filePath("x/b.tst"), kSavedAt, nullptr, &problems));
+    EXPECT_EQ(QDir(dir.filePath("x/a_files")).entryList(QDir::Files).size(), 3);
+}
+
+// Two pictures chosen from different folders under one name are two files;
+// pictures with the same bytes, chosen or already there, share one.
+TEST_F(PictureCopies, PicturesOfOneNameStayApartUnlessTheyAreTheSame) {
+    const QString first = picture("a/map.jpg", "FIRST");
+    const QString second = picture("b/map.jpg", "SECOND");
+    const QString again = picture("c/map.jpg", "FIRST");  // the same bytes as the first
+    const QString upper = picture("d/MAP.JPG", "UPPER");  // one name where case does not count
+    picture("t/h_files/map_3.jpg", "FIRST");  // already there, the same bytes
+    doc.NewTest(QDate(2024, 1, 1));
+    for (const QString& chosen : {first, second, again, first, upper}) {
+        doc.Add();
+        doc.setPicture(chosen);
+    }
+    QStringList problems;
+    ASSERT_TRUE(doc.Save(dir.filePath("t/h.tst"), kSavedAt, nullptr, &problems));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    const QString saved = dir.filePath("t/h.tst");
+    const char* const expected[] = {"map.jpg", "map_2.jpg", "map_3.jpg", "map.jpg", "MAP_4.JPG"};
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(pictureValue(saved, n), QStringLiteral("\\h_files\\") + expected[n - 1]) << n;
+    EXPECT_EQ(read("t/h_files/map.jpg"), "FIRST");
+    EXPECT_EQ(read("t/h_files/map_2.jpg"), "SECOND");
+    EXPECT_EQ(read("t/h_files/MAP_4.JPG"), "UPPER");
+    EXPECT_EQ(QDir(dir.filePath("t/h_files")).entryList(QDir::Files).size(), 4);
+    // What the editor shows is what the station shows.
+    for (int n = 1; n <= 5; ++n) {
+        const QuestionRecord& q = doc.test().Questions[n - 1];
+        EXPECT_EQ(doc.PictureShown(q), pictureValue(saved, n)) << n;
+        QFile shown(doc.PictureFile(q));
+        ASSERT_TRUE(shown.open(QIODevice::ReadOnly)) << n;
+        QFile original(QStringList({first, second, again, first, upper})[n - 1]);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(shown.readAll(), original.readAll()) << n;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 
 using namespace calvex;
 
@@ -52,6 +54,18 @@ protected:
     ~EditorWindow() override { Prompts::setTestMode(false); }
 
     EditorDocument& doc() { return window->document(); }
+    // The caption as the window system shows it: "*" at the end while the
+    // test has unsaved changes.
+    QString caption() { return window->windowHandle()->title(); }
+    // Add; it shows the question text, then the test goes on in subTab.
+    void add(int subTab = 0) {
+        tab("TabStrip1", 1);
+        click("cmdInsert");
+        if (subTab != 0)
+            tab("TabStrip2", subTab);
+    }
+    // The check after a save finds errors in a question: No, stay.
+    void findingsAnsweredNo() { Prompts::queueAnswer(Prompts::Answer::No); }
 
     template <typename T = QWidget>
     T* get(const QString& name) {
@@ -177,7 +191,7 @@ protected:
 // ---- The window as it starts ---------------------------------------------------------
 
 TEST_F(EditorWindow, StartUpState) {
-    EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
+    EXPECT_EQ(caption(), "Calvedit - Untitled");
     EXPECT_EQ(window->size(), QSize(568, 400));
     EXPECT_EQ(text("lblQuestion"), "0");
     EXPECT_EQ(text("lblOf"), "of 0");
@@ -251,8 +265,11 @@ TEST_F(EditorWindow, HelpAndAboutRunTheirHooks) {
 
 // ---- Question editing -------------------------------------------------------------------
 
+// Add shows the new question's text box and puts the keyboard there,
+// whichever sub-panel was in front.
 TEST_F(EditorWindow, AddOnAnEmptyTest) {
-    questionsTab(0);
+    questionsTab(1);
+    QApplication::setActiveWindow(window.get());
     click("cmdInsert");
     EXPECT_EQ(text("lblQuestion"), "1");
     EXPECT_EQ(text("lblOf"), "of 1");
@@ -263,12 +280,14 @@ TEST_F(EditorWindow, AddOnAnEmptyTest) {
     EXPECT_TRUE(enabled("cmdDelete"));
     EXPECT_TRUE(doc().Modified());
     EXPECT_EQ(*doc().current(), QuestionRecord());
-    EXPECT_EQ(window->focusWidget(), get("picFoo"));
+    EXPECT_EQ(get<QTabBar>("TabStrip2")->currentIndex(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), get("txtQuestion"));
+    QTest::keyClicks(QApplication::focusWidget(), "Koliko?");
+    EXPECT_EQ(doc().current()->Question, "Koliko?");
 }
 
 TEST_F(EditorWindow, AnAnswerEnablesTheNextBoxAndItsMark) {
-    questionsTab(1);
-    click("cmdInsert");
+    add(1);
     type("txtAnswer_0", "Sava");
     EXPECT_TRUE(enabled("txtAnswer_1"));
     EXPECT_TRUE(enabled("optAnswer_0"));
@@ -286,6 +305,7 @@ TEST_F(EditorWindow, AnAnswerEnablesTheNextBoxAndItsMark) {
 
     const QString file = dir.filePath("reke.tst");
     Prompts::queueFileName(file);
+    findingsAnsweredNo();
     click("cmdSaveAs");
     const QByteArray saved = dir.read("reke.tst");
     EXPECT_TRUE(saved.contains("\r\nA2=Dunav\r\n")) << saved.constData();
@@ -293,21 +313,22 @@ TEST_F(EditorWindow, AnAnswerEnablesTheNextBoxAndItsMark) {
 }
 
 TEST_F(EditorWindow, MarksOfBothTypesSetCA) {
-    questionsTab(1);
-    click("cmdInsert");
+    add(1);
     for (int k = 0; k < 4; ++k)
         type(QStringLiteral("txtAnswer_%1").arg(k), QStringLiteral("a%1").arg(k + 1));
     click("optAnswer_2");
     EXPECT_EQ(ca(), "3");
+    click("optAnswer_0");
+    EXPECT_EQ(ca(), "1");
 
     tab("TabStrip2", 0);
     chooseType(1);
     EXPECT_EQ(doc().current()->Type, 1);
-    EXPECT_EQ(ca(), "3");  // a type switch leaves CA alone
     tab("TabStrip2", 1);
     EXPECT_EQ(text("lblCA"), "Correct answers");
     EXPECT_TRUE(get("chkAnswer_0")->isVisible());
     EXPECT_FALSE(get("optAnswer_0")->isVisible());
+    click("chkAnswer_0");  // the one marked answer came along: off again
     click("chkAnswer_3");
     click("chkAnswer_1");
     EXPECT_EQ(ca(), "2,4");
@@ -316,27 +337,64 @@ TEST_F(EditorWindow, MarksOfBothTypesSetCA) {
     EXPECT_EQ(ca(), "");
 }
 
-TEST_F(EditorWindow, SwitchingTypeKeepsCA) {
-    questionsTab(1);
-    click("cmdInsert");
-    for (int k = 0; k < 3; ++k)
-        type(QStringLiteral("txtAnswer_%1").arg(k), QStringLiteral("a%1").arg(k + 1));
-    tab("TabStrip2", 0);
-    chooseType(1);
-    tab("TabStrip2", 1);
-    click("chkAnswer_0");
-    click("chkAnswer_2");
-    ASSERT_EQ(ca(), "1,3");
-    tab("TabStrip2", 0);
-    chooseType(0);
-    EXPECT_EQ(ca(), "1,3");
-    EXPECT_EQ(text("lblCA"), "Correct answer");
-
-    click("cmdInsert");
-    moveTo(1);
-    EXPECT_TRUE(checked("optAnswer_0"));
-    EXPECT_FALSE(checked("optAnswer_2"));
-    EXPECT_FALSE(checked("chkAnswer_0"));  // only the marks of the type shown are set
+// After any switch of type the marks on screen are the CA that is saved. A
+// step is "T0"/"T1" (choose the type), "oK" (click option K) or "cK" (click
+// check box K); the marks are those of the panel in front.
+TEST_F(EditorWindow, TypeSwitchesShowTheCAThatIsSaved) {
+    const struct {
+        const char* steps;
+        const char* marks;
+        const char* ca;
+    } cases[] = {
+        {"o2 T1", "c2", "2"},          // the one marked answer stays marked
+        {"T1", "", ""},
+        {"T1 c1 c3 T0", "", ""},       // several marked: none is kept
+        {"T1 c2 T0", "o2", "2"},       // exactly one: it is kept
+        {"T1 c1 c3 T0 o2 T1", "c2", "2"},
+        {"o3 T1 T0", "o3", "3"},
+        {"T1 c4 c1 c4 T0", "o1", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        add(1);
+        for (int k = 0; k < 4; ++k)
+            type(QStringLiteral("txtAnswer_%1").arg(k), QStringLiteral("a%1").arg(k + 1));
+        for (const QString& step : QString(c.steps).split(' ')) {
+            if (step.startsWith('T')) {
+                tab("TabStrip2", 0);
+                chooseType(step.mid(1).toInt());
+                tab("TabStrip2", 1);
+            } else {
+                click((step.startsWith('o') ? "optAnswer_" : "chkAnswer_") +
+                      QString::number(step.mid(1).toInt() - 1));
+            }
+        }
+        const auto shownMarks = [&] {
+            QStringList on;
+            for (int k = 0; k < 8; ++k) {
+                if (checked(QStringLiteral("optAnswer_%1").arg(k)) && get("optAnswer_0")->isVisible())
+                    on << QStringLiteral("o%1").arg(k + 1);
+                if (checked(QStringLiteral("chkAnswer_%1").arg(k)) && get("chkAnswer_0")->isVisible())
+                    on << QStringLiteral("c%1").arg(k + 1);
+            }
+            return on.join(' ');
+        };
+        EXPECT_EQ(shownMarks(), c.marks);
+        EXPECT_EQ(ca(), c.ca);
+        // Shown again, the question shows the same.
+        add(1);
+        moveTo(doc().QuestionCount() - 1);
+        EXPECT_EQ(shownMarks(), c.marks);
+        moveTo(doc().QuestionCount());
+        Prompts::queueAnswer(Prompts::Answer::Yes);
+        click("cmdDelete");
+        Prompts::clearShown();
+    }
+    Prompts::queueFileName(dir.filePath("marks.tst"));
+    findingsAnsweredNo();
+    click("cmdSaveAs");
+    for (int n = 1; n <= int(std::size(cases)); ++n)
+        EXPECT_EQ(ReadQuestionValues(dir.filePath("marks.tst"), n).CA, cases[n - 1].ca) << n;
 }
 
 TEST_F(EditorWindow, DeleteAsksAndShowsTheQuestionThatMovesIn) {
@@ -384,7 +442,7 @@ TEST_F(EditorWindow, DeleteAsksAndShowsTheQuestionThatMovesIn) {
 TEST_F(EditorWindow, MovingDoesNotModifyTypingDoes) {
     const QString file = writeTest("m.tst", 3);
     open(file);
-    EXPECT_EQ(window->windowTitle(), "Calvedit - " + file);
+    EXPECT_EQ(caption(), "Calvedit - " + file);
     EXPECT_EQ(text("txtTestName"), "T");
     EXPECT_EQ(text("txtSuggestedTime"), "1234");  // shown as read; the limit is for typing
     EXPECT_FALSE(doc().Modified());
@@ -411,13 +469,48 @@ TEST_F(EditorWindow, TypingStopsAtTheLimits) {
     EXPECT_EQ(text("txtSuggestedTime"), "123");
     type("txtPassingScore", "1000");
     EXPECT_EQ(text("txtPassingScore"), "100");
-    questionsTab(1);
-    click("cmdInsert");
+    add(1);
     type("txtAnswer_0", QString(260, 'a'));
     EXPECT_EQ(doc().current()->Answers[0].size(), 255);
     tab("TabStrip2", 0);
     type("txtQuestion", QString(1030, 'q'));
     EXPECT_EQ(doc().current()->Question, QString(1024, 'q'));
+}
+
+// A paste longer than a box takes keeps the first characters that fit.
+TEST_F(EditorWindow, PastingIntoALimitedBoxKeepsWhatFits) {
+    const struct {
+        const char* box;
+        int subTab;  // -1: General
+        QString before;
+        QString pasted;
+        QString after;
+    } cases[] = {
+        {"txtSuggestedTime", -1, "", "12345", "123"},
+        {"txtSuggestedTime", -1, "1", "2345", "123"},
+        {"txtPassingScore", -1, "", "100 %", "100"},
+        {"txtAnswer_0", 1, "", QString(300, 'p'), QString(255, 'p')},
+        {"txtAnswer_0", 1, QString(250, 'a'), "123456789", QString(250, 'a') + "12345"},
+        {"txtQuestion", 0, "", QString(1100, 'q'), QString(1024, 'q')},
+    };
+    add();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        if (c.subTab < 0)
+            tab("TabStrip1", 0);
+        else
+            questionsTab(c.subTab);
+        erase(c.box);
+        if (!c.before.isEmpty())
+            type(c.box, c.before);
+        QApplication::clipboard()->setText(c.pasted);
+        QWidget* box = get(c.box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(text(c.box), c.after);
+    }
+    EXPECT_EQ(doc().General(GeneralField::SuggestedTime), "123");
+    EXPECT_EQ(doc().current()->Answers[0], QString(250, 'a') + "12345");
 }
 
 // ---- Files ---------------------------------------------------------------------------------
@@ -428,16 +521,14 @@ TEST_F(EditorWindow, AuthoredTestIsSavedInTheExactLayout) {
     type("txtPassingScore", "50");
     type("txtTestCode", "GEO-01");
     type("txtAuthor", QString::fromUtf8("Đorđe Šaković"));
-    type("txtDate", "01-01-1999");
-    questionsTab(0);
-    click("cmdInsert");
+    EXPECT_TRUE(get<QLineEdit>("txtDate")->isReadOnly());  // a save writes the day of saving
+    add();
     type("txtQuestion", "Koji je glavni grad Francuske?");
     tab("TabStrip2", 1);
     type("txtAnswer_0", "Pariz");
     type("txtAnswer_1", "Lion");
     click("optAnswer_0");
-    click("cmdInsert");
-    tab("TabStrip2", 0);
+    add();
     chooseType(1);
     type("txtQuestion", "Koje reke teku kroz Beograd?");
     tab("TabStrip2", 1);
@@ -452,7 +543,7 @@ TEST_F(EditorWindow, AuthoredTestIsSavedInTheExactLayout) {
     click("cmdSave");  // untitled: asks for a name
     ASSERT_EQ(kinds(), QStringList({"save"}));
     EXPECT_EQ(Prompts::shown()[0].text, "Calvex files (*.tst)|*.tst|All files (*.*)|*.*");
-    EXPECT_EQ(window->windowTitle(), "Calvedit - " + file);
+    EXPECT_EQ(caption(), "Calvedit - " + file);
     EXPECT_FALSE(doc().Modified());
 
     const QString expected = QString::fromUtf8(
@@ -516,6 +607,7 @@ TEST_F(EditorWindow, LongestQuestionRoundTrip) {
     doc().Add();
     doc().setQuestionText(question);
     Prompts::queueFileName(dir.filePath("long.tst"));
+    findingsAnsweredNo();
     click("cmdSaveAs");
     open(dir.filePath("long.tst"));
     EXPECT_EQ(text("txtQuestion"), question);
@@ -536,21 +628,84 @@ TEST_F(EditorWindow, OpeningOddFiles) {
     EXPECT_FALSE(enabled("cmdDelete"));
     EXPECT_EQ(enabledQuestionControls(), QStringList());
 
-    // A cancelled dialog leaves an empty untitled test.
+    // A cancelled dialog leaves everything as it was, unsaved changes too.
+    const QString three = dir.filePath("three.tst");
+    open(three);
+    tab("TabStrip1", 0);
+    type("txtTestName", "x");
+    Prompts::queueAnswer(Prompts::Answer::No);  // do not save the changes
     Prompts::queueFileName("");
     click("cmdOpen");
-    EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
-    EXPECT_EQ(text("txtTestName"), "");
-    EXPECT_EQ(text("txtDate"), "12-16-2026");
+    EXPECT_EQ(caption(), "Calvedit - " + three + "*");
+    EXPECT_EQ(text("txtTestName"), "Tx");
+    EXPECT_EQ(doc().QuestionCount(), 3);
+    EXPECT_TRUE(doc().Modified());
+}
+
+// A file that is no test is not opened: the test there stays, and the
+// author is told why. A missing file is told so too.
+TEST_F(EditorWindow, FilesThatAreNoTestsAreNotOpened) {
+    const QString test = writeTest("t.tst", 2);
+    const struct {
+        const char* what;
+        QString file;
+        const char* says;
+    } cases[] = {
+        {"notes", dir.write("beleske.txt", "Kupiti: hleb, mleko\r\n[ ] pozvati Anu\r\n"), "is not a test"},
+        {"a picture", WriteTwoColourPicture(dir, "slika.tst", QSize(8, 8), "BMP"), "is not a test"},
+        {"bytes", dir.write("x.tst", QByteArray("\0\x01\x02\xff\xfe\x80", 6)), "is not a test"},
+        {"nothing", dir.write("empty.tst", ""), "is not a test"},
+        {"missing", dir.filePath("missing.tst"), "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (doc().Modified())
+            Prompts::queueAnswer(Prompts::Answer::No);
+        open(test);
+        moveTo(2);
+        Prompts::clearShown();
+        Prompts::queueFileName(c.file);
+        click("cmdOpen");
+        ASSERT_EQ(kinds(), QStringList({"open", "critical"}));
+        EXPECT_EQ(Prompts::shown()[1].text.left(c.file.size()), c.file);
+        EXPECT_TRUE(Prompts::shown()[1].text.contains(c.says)) << Prompts::shown()[1].text.toStdString();
+        EXPECT_EQ(doc().FileName(), test);
+        EXPECT_EQ(doc().QuestionCount(), 2);
+        EXPECT_EQ(text("txtQuestion"), "q2");
+        // Saving now writes the test there, not over the file chosen.
+        click("cmdSave");
+        EXPECT_EQ(ReadGeneralValues(test).QuestionCount, 2);
+    }
+}
+
+// What a save would change or lose is told once, on opening; the author may
+// still save, knowing.
+TEST_F(EditorWindow, OpeningTellsWhatASaveWouldNotKeep) {
+    const QString file = dir.writeCp1250(
+        "hand.tst", "; napisano rukom\n[General]\nTestName=T\nQuestionCount=1\n\n[Q1]\nQuestion=" +
+                        QString(1500, 'q') + "\nA1=a\nType=0\nCA=1\nHint=x\n\n[Q2]\nQuestion=drugo\n");
+    Prompts::queueFileName(file);
+    click("cmdOpen");
+    ASSERT_EQ(kinds(), QStringList({"open", "exclamation"}));
+    const QString said = Prompts::shown()[1].text;
+    for (const char* line : {"1 comment line(s)", "[Q1] Hint: a key the format does not have",
+                             "[Q2]: a question beyond the 1 that QuestionCount names", "Save As"})
+        EXPECT_TRUE(said.contains(line)) << line << "\n" << said.toStdString();
+    // Long values are held whole: the question is not among the losses.
+    EXPECT_EQ(doc().current()->Question.size(), 1500);
+    questionsTab(0);
+    EXPECT_EQ(text("txtQuestion").size(), 1500);
     EXPECT_FALSE(doc().Modified());
 }
 
 TEST_F(EditorWindow, MoreQuestionsThanADocumentHolds) {
-    const QString file =
-        dir.writeCp1250("big.tst", "[General]\nTestName=Big\nQuestionCount=40000\n");
+    const QString file = dir.writeCp1250(
+        "big.tst", "[General]\nTestName=Big\nQuestionCount=40000\n\n[Q1]\nQuestion=q\n[Q40000]\nQuestion=last\n");
+    const QByteArray original = dir.read("big.tst");
     open(file);
     ASSERT_EQ(kinds(), QStringList({"open", "exclamation"}));
-    EXPECT_TRUE(Prompts::shown()[1].text.contains("32767")) << Prompts::shown()[1].text.toStdString();
+    const QString said = Prompts::shown()[1].text;
+    EXPECT_TRUE(said.contains("40000") && said.contains("32767") && said.contains("Save As")) << said.toStdString();
     EXPECT_EQ(text("lblOf"), "of 32767");
     tab("TabStrip1", 1);
     Prompts::clearShown();
@@ -558,6 +713,11 @@ TEST_F(EditorWindow, MoreQuestionsThanADocumentHolds) {
     ASSERT_EQ(kinds(), QStringList({"exclamation"}));
     EXPECT_EQ(text("lblOf"), "of 32767");
     EXPECT_FALSE(doc().Modified());
+    // Save does not write over the bank; it says so.
+    Prompts::clearShown();
+    click("cmdSave");
+    EXPECT_EQ(kinds(), QStringList({"exclamation"}));
+    EXPECT_EQ(dir.read("big.tst"), original);
 }
 
 // ---- The save-changes question ----------------------------------------------------------
@@ -566,7 +726,7 @@ TEST_F(EditorWindow, NewWithoutChangesAsksNothing) {
     click("cmdNew");
     EXPECT_TRUE(Prompts::shown().isEmpty());
     EXPECT_EQ(text("txtDate"), "12-16-2026");
-    EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
+    EXPECT_EQ(caption(), "Calvedit - Untitled");
     EXPECT_FALSE(doc().Modified());
 }
 
@@ -593,21 +753,26 @@ TEST_F(EditorWindow, NewAfterChanges) {
         const QString target = c.fileName && *c.fileName ? dir.filePath(c.fileName) : QString();
         if (c.fileName)
             Prompts::queueFileName(target);
+        if (c.saved)
+            findingsAnsweredNo();  // the question has no answers
         click("cmdNew");
         QStringList expectedKinds = {"beep", "question"};
         if (c.fileName)
             expectedKinds << "save";
         if (c.fileName && *c.fileName && !c.saved)
             expectedKinds << "critical";
+        if (c.saved)
+            expectedKinds << "beep" << "question";
         EXPECT_EQ(kinds(), expectedKinds);
         EXPECT_EQ(Prompts::shown()[1].text, "Do You want to save changes?");
         EXPECT_EQ(Prompts::shown()[1].title, "Calvedit");
         EXPECT_TRUE(Prompts::shown()[1].withCancel);
         EXPECT_EQ(doc().QuestionCount(), c.emptied ? 0 : 1);
         EXPECT_EQ(doc().Modified(), !c.emptied);
-        EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
-        if (!target.isEmpty())
+        EXPECT_EQ(caption(), c.emptied ? "Calvedit - Untitled" : "Calvedit - Untitled*");
+        if (!target.isEmpty()) {
             EXPECT_EQ(QFile::exists(target), c.saved);
+        }
     }
 }
 
@@ -629,7 +794,7 @@ TEST_F(EditorWindow, OpenIsCancelledWhenTheSaveFails) {
     EXPECT_TRUE(message.contains(target)) << message.toStdString();
     EXPECT_EQ(doc().QuestionCount(), 500);
     EXPECT_TRUE(doc().Modified());
-    EXPECT_EQ(window->windowTitle(), "Calvedit - Untitled");
+    EXPECT_EQ(caption(), "Calvedit - Untitled*");
 }
 
 TEST_F(EditorWindow, SaveFailureKeepsTheDocumentUnsaved) {
@@ -641,20 +806,25 @@ TEST_F(EditorWindow, SaveFailureKeepsTheDocumentUnsaved) {
     Prompts::queueFileName(target);
     click("cmdSaveAs");
     ASSERT_EQ(kinds(), QStringList({"save", "critical"}));
+    // What happened, and what to do.
     const QString message = Prompts::shown()[1].text;
     EXPECT_TRUE(message.contains(target)) << message.toStdString();
+    EXPECT_TRUE(message.contains("the folder " + QFileInfo(target).path() + " does not exist"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("Save As")) << message.toStdString();
     EXPECT_EQ(Prompts::shown()[1].title, "Calvedit");
     EXPECT_TRUE(doc().Modified());
     EXPECT_EQ(doc().FileName(), file);
-    EXPECT_EQ(window->windowTitle(), "Calvedit - " + file);
+    EXPECT_EQ(caption(), "Calvedit - " + file + "*");
 }
 
 TEST_F(EditorWindow, PicturesThatCouldNotBeCopiedAreReported) {
     doc().Add();
     doc().setPicture(dir.filePath("gone.jpg"));
     Prompts::queueFileName(dir.filePath("p.tst"));
+    findingsAnsweredNo();
     click("cmdSaveAs");
-    ASSERT_EQ(kinds(), QStringList({"save", "exclamation"}));
+    ASSERT_EQ(kinds(), QStringList({"save", "exclamation", "beep", "question"}));
     EXPECT_TRUE(Prompts::shown()[1].text.contains("gone.jpg"));
     EXPECT_FALSE(doc().Modified());
 }
@@ -717,8 +887,7 @@ TEST_F(EditorWindow, PictureSubPanelAsItStarts) {
 
 TEST_F(EditorWindow, LoadAndClearFromTheKeyboard) {
     const QString bmp = WriteTwoColourPicture(dir, "p/map.bmp", QSize(64, 32), "BMP");
-    questionsTab(2);
-    click("cmdInsert");
+    add(2);
     QApplication::setActiveWindow(window.get());
     get("TabStrip2")->setFocus();
     QTest::keyClick(get("TabStrip2"), Qt::Key_Tab);
@@ -771,10 +940,10 @@ TEST_F(EditorWindow, LoadShowsThePictureAndWhatItsHeaderSays) {
     }
 }
 
-TEST_F(EditorWindow, ClearEmptiesThePanelAndModifies) {
+// Clear empties the panel; it is an edit when there was a picture to clear.
+TEST_F(EditorWindow, ClearEmptiesThePanel) {
     const QString bmp = WriteTwoColourPicture(dir, "p/map.bmp", QSize(40, 40), "BMP");
-    questionsTab(2);
-    click("cmdInsert");
+    add(2);
     loadPicture(bmp);
     ASSERT_FALSE(preview().isNull());
     Prompts::queueFileName("");  // a cancelled dialog changes nothing
@@ -796,7 +965,7 @@ TEST_F(EditorWindow, ClearEmptiesThePanelAndModifies) {
         EXPECT_EQ(pictureTexts(), QStringList({"", "Width: ", "Height: ", "Colors: "}));
         EXPECT_TRUE(preview().isNull());
         EXPECT_EQ(doc().current()->Picture, "");
-        EXPECT_TRUE(doc().Modified());
+        EXPECT_EQ(doc().Modified(), c.hadPicture);
     }
 }
 
@@ -805,7 +974,7 @@ TEST_F(EditorWindow, WithoutAQuestionAPictureIsShownButNotStored) {
     questionsTab(2);
     loadPicture(bmp);
     EXPECT_EQ(pictureTexts(), QStringList({bmp, "Width: 5", "Height: 6", "Colors: 24 bit"}));
-    EXPECT_TRUE(doc().Modified());
+    EXPECT_FALSE(doc().Modified());  // nothing was stored
     EXPECT_EQ(doc().QuestionCount(), 0);
     // A question added afterwards starts without it.
     click("cmdInsert");
@@ -815,10 +984,9 @@ TEST_F(EditorWindow, WithoutAQuestionAPictureIsShownButNotStored) {
 
 TEST_F(EditorWindow, UntitledPictureIsShownAgainWithItsQuestion) {
     const QString bmp = WriteTwoColourPicture(dir, "p/map.bmp", QSize(640, 480), "BMP");
-    questionsTab(2);
-    click("cmdInsert");
+    add(2);
     loadPicture(bmp);
-    click("cmdInsert");
+    add(2);
     EXPECT_EQ(pictureTexts(), QStringList({"", "Width: ", "Height: ", "Colors: "}));
     EXPECT_TRUE(preview().isNull());
     moveTo(1);
@@ -846,9 +1014,9 @@ TEST_F(EditorWindow, UntitledPictureIsShownAgainWithItsQuestion) {
         EXPECT_EQ(pictureTexts(), QStringList({"", "Width:", "Height:", "Colors:"}));
         EXPECT_TRUE(preview().isNull());
         if (QString(step) == "delete") {
-            click("cmdInsert");
+            add(2);
             loadPicture(bmp);
-            click("cmdInsert");
+            add(2);
         }
     }
 }
@@ -918,8 +1086,9 @@ TEST_F(EditorWindow, SaveAsTakesEveryPictureAlong) {
         const QString saved = dir.filePath(target);
         Prompts::clearShown();
         Prompts::queueFileName(saved);
+        findingsAnsweredNo();  // no correct answers marked
         click("cmdSaveAs");
-        ASSERT_EQ(kinds(), QStringList({"save"}));
+        ASSERT_EQ(kinds(), QStringList({"save", "beep", "question"}));
         ASSERT_EQ(doc().FileName(), saved);
 
         // The station: each question's picture resolves to a copy beside the

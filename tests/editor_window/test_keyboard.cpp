@@ -175,9 +175,10 @@ TEST_F(EditorKeys, CtrlTabBringsTheNextTabOfTheStripThatHoldsTheFocus) {
         // The panel in front takes input; the others are shut.
         EXPECT_TRUE(get(c.outer == 0 ? "Picture1_0" : "Picture1_1")->isEnabled());
         EXPECT_FALSE(get(c.outer == 0 ? "Picture1_1" : "Picture1_0")->isEnabled());
-        if (c.outer == 1)
+        if (c.outer == 1) {
             EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("picQ_%1").arg(c.inner))
                             ->isVisible());
+        }
     }
 }
 
@@ -216,7 +217,7 @@ TEST_F(EditorKeys, BoxesReadAsTheirLabelsAndMarksAsTheAnswerTheyMark) {
         const char* description;
     } cases[] = {
         {"txtTestName", "Test name", ""},       {"txtSuggestedTime", "Suggested time", "minutes"},
-        {"txtPassingScore", "Passing score", "%"}, {"txtDate", "Date", ""},
+        {"txtPassingScore", "Passing score", "%"}, {"txtDate", "Date", "The day the test was last saved"},
         {"txtQuestion", "Question text", ""},
         {"txtAnswer_2", "Answer 3", ""},         {"optAnswer_2", "Correct answer 3", ""},
         {"chkAnswer_7", "Correct answer 8", ""},

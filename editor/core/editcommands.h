@@ -1,0 +1,77 @@
+#pragma once
+#include "editordocument.h"
+
+#include <QUndoCommand>
+
+namespace calvex {
+
+// The document's edits as commands on its undo stack. Each holds what it
+// changed, before and after, so undo and redo need no window code. Only
+// EditorDocument makes them.
+
+// One box of the General panel; typing in one box is one step.
+class ChangeGeneral : public QUndoCommand {
+public:
+    ChangeGeneral(EditorDocument* doc, GeneralField field, QString before, QString after);
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    EditorDocument* doc_;
+    GeneralField field_;
+    QString before_;
+    QString after_;
+};
+
+// One question's record: its text, an answer, its type with its marks, its
+// marks or its picture. Typing into the text or one answer, without moving
+// to another question in between, is one step.
+class ChangeQuestion : public QUndoCommand {
+public:
+    ChangeQuestion(EditorDocument* doc, int position, EditPlace place, int answer,
+                   QuestionRecord before, QuestionRecord after);
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    EditorDocument* doc_;
+    int position_;
+    EditPlace place_;
+    int answer_;  // 1..8 for an answer, else 0
+    int run_;
+    QuestionRecord before_;
+    QuestionRecord after_;
+};
+
+// An empty question appended and shown; undone, the one shown before it is
+// shown again.
+class AddQuestion : public QUndoCommand {
+public:
+    AddQuestion(EditorDocument* doc, int shownBefore);
+    void undo() override;
+    void redo() override;
+
+private:
+    EditorDocument* doc_;
+    int shownBefore_;
+};
+
+// The question at a position removed; undone, it is back in its place with
+// everything it held, its picture too.
+class DeleteQuestion : public QUndoCommand {
+public:
+    DeleteQuestion(EditorDocument* doc, int position, QuestionRecord record);
+    void undo() override;
+    void redo() override;
+
+private:
+    EditorDocument* doc_;
+    int position_;
+    QuestionRecord record_;
+};
+
+}  // namespace calvex
