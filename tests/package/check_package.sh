@@ -56,7 +56,8 @@ done
 if [ "$editor" = 1 ]; then
     expected="$expected
 /usr/share/applications/calvedit.desktop
-/usr/share/icons/hicolor/scalable/apps/calvedit.svg"
+/usr/share/icons/hicolor/scalable/apps/calvedit.svg
+/usr/share/mime/packages/calvex-test.xml"
 fi
 actual=$(cd "$root" && find . ! -type d ! -path './usr/share/doc/calvex/examples/*' | sed 's|^\.||' | sort)
 expected=$(printf '%s\n' "$expected" | sort)
@@ -153,7 +154,7 @@ entry() {  # NAME KEY VALUE
 }
 for app in calvex $([ "$editor" = 1 ] && echo calvedit); do
     entry "$app" Type Application
-    entry "$app" Exec "/opt/calvex/$app"
+    entry "$app" Exec "/opt/calvex/$app$([ "$app" = calvedit ] && echo ' %f')"
     entry "$app" Icon "$app"
     # Started in the program folder, a file dialog would open where no save succeeds.
     grep -q '^Path=' "$root/usr/share/applications/$app.desktop" && fail "$app.desktop starts it in a fixed folder"
@@ -163,6 +164,17 @@ for app in calvex $([ "$editor" = 1 ] && echo calvedit); do
         desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "$app.desktop is not valid"
     fi
 done
+
+# Test files are a type of their own, which the editor opens.
+if [ "$editor" = 1 ]; then
+    entry calvedit MimeType "application/x-calvex-test;"
+    mime=$root/usr/share/mime/packages/calvex-test.xml
+    grep -q '<mime-type type="application/x-calvex-test">' "$mime" && grep -q '<glob pattern="\*.tst"/>' "$mime" ||
+        fail "calvex-test.xml does not name *.tst files"
+    if command -v xmllint >/dev/null 2>&1; then
+        xmllint --noout "$mime" || fail "calvex-test.xml is not well-formed"
+    fi
+fi
 
 # ---- the exam session -------------------------------------------------------
 session=$root/usr/share/wayland-sessions/calvex-ispit.desktop
