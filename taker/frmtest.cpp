@@ -138,7 +138,7 @@ void frmTest::load() {
     // The timer runs from the load; the time used follows the monotonic clock.
     clock_->restart();
     elapsedAtLoad_ = state_.ElapsedSeconds;
-    timer1_->start();
+    Timer1_->start();
     journalOn_ = true;
     saveJournal();
 }
@@ -147,10 +147,10 @@ void frmTest::load() {
 void frmTest::buildControls() {
     buildHeading();
     buildQuestionPanel();
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setTimerType(Qt::PreciseTimer);
-    timer1_->setInterval(1000);
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setTimerType(Qt::PreciseTimer);
+    Timer1_->setInterval(1000);
     buildButtons();
     buildPictureView();
     buildEndPanel();
@@ -169,26 +169,26 @@ void frmTest::buildHeading() {
 }
 
 void frmTest::buildQuestionPanel() {
-    picQ_ = new QWidget(this);
-    picQ_->setObjectName(QStringLiteral("PicQ"));
-    picQ_->setGeometry(TwRect(0, 480, 10455, 6375));
-    filledBox(picQ_, "Shape2", TwRect(120, 0, 10215, 1815), palette().color(QPalette::Window), true);
-    filledBox(picQ_, "Shape1", TwRect(135, 15, 615, 1800), DarkGrey, false);
-    icon(picQ_, "Picture1", QPoint(Px(210), Px(120)), QStyle::SP_MessageBoxQuestion);
-    lblQuestion_ = new WrapLabel(picQ_);
+    PicQ_ = new QWidget(this);
+    PicQ_->setObjectName(QStringLiteral("PicQ"));
+    PicQ_->setGeometry(TwRect(0, 480, 10455, 6375));
+    filledBox(PicQ_, "Shape2", TwRect(120, 0, 10215, 1815), palette().color(QPalette::Window), true);
+    filledBox(PicQ_, "Shape1", TwRect(135, 15, 615, 1800), DarkGrey, false);
+    icon(PicQ_, "Picture1", QPoint(Px(210), Px(120)), QStyle::SP_MessageBoxQuestion);
+    lblQuestion_ = new WrapLabel(PicQ_);
     lblQuestion_->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion_->setGeometry(TwRect(840, 120, 9375, 1575));
     lblQuestion_->setFont(StationFont(9.75, false));
     lblQuestion_->setTextFormat(Qt::PlainText);
     lblQuestion_->setWordWrap(true);
     lblQuestion_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblTip_ = MakeLabel(picQ_, QStringLiteral("lblTip"), TwRect(120, 1920, 4695, 255));
+    lblTip_ = MakeLabel(PicQ_, QStringLiteral("lblTip"), TwRect(120, 1920, 4695, 255));
     lblTip_->setFont(StationFont(8.25, true));
     SetTag(lblTip_, 1041);
-    line(picQ_, "Line1_3", 2160, DarkGrey);
-    line(picQ_, "Line1_2", 2175, LightGrey);
+    line(PicQ_, "Line1_3", 2160, DarkGrey);
+    line(PicQ_, "Line1_2", 2175, LightGrey);
     buildAnswerRows();
-    lblViewPicture_ = pictureLink(picQ_, QStringLiteral("lblViewPicture"), TwRect(5640, 1920, 4695, 255),
+    lblViewPicture_ = pictureLink(PicQ_, QStringLiteral("lblViewPicture"), TwRect(5640, 1920, 4695, 255),
                                   QStringLiteral("pic"), 1043);
     lblViewPicture_->hide();
 }
@@ -197,7 +197,7 @@ void frmTest::buildQuestionPanel() {
 // answers' texts beside them.
 void frmTest::buildAnswerRows() {
     for (int t = 0; t < 2; ++t) {
-        picType_[t] = new QWidget(picQ_);
+        picType_[t] = new QWidget(PicQ_);
         picType_[t]->setObjectName(QStringLiteral("picType_%1").arg(t));
         picType_[t]->setGeometry(TwRect(120, AnswerTop, 255, 3975));
     }
@@ -212,7 +212,7 @@ void frmTest::buildAnswerRows() {
         chkAnswer_[i]->setGeometry(TwRect(0, 0, 240, 255));
     }
     for (int i = 0; i < 8; ++i) {
-        lblAnswer_[i] = new ClickLabel(QStringLiteral("*"), picQ_);
+        lblAnswer_[i] = new ClickLabel(QStringLiteral("*"), PicQ_);
         lblAnswer_[i]->setObjectName(QStringLiteral("lblAnswer_%1").arg(i));
         lblAnswer_[i]->setFont(StationFont(9.75, false));
         lblAnswer_[i]->setTextFormat(Qt::PlainText);
@@ -242,25 +242,25 @@ void frmTest::buildPictureView() {
     picP_ = new QWidget(this);
     picP_->setObjectName(QStringLiteral("picP"));
     picP_->setGeometry(TwRect(120, 480, 10215, 6375));
-    picture2_ = new QFrame(picP_);
-    picture2_->setObjectName(QStringLiteral("Picture2"));
-    picture2_->setGeometry(TwRect(0, 0, 9975, 5895));
-    picture2_->setFrameShape(QFrame::Box);
-    picture2_->setLineWidth(1);
+    Picture2_ = new QFrame(picP_);
+    Picture2_->setObjectName(QStringLiteral("Picture2"));
+    Picture2_->setGeometry(TwRect(0, 0, 9975, 5895));
+    Picture2_->setFrameShape(QFrame::Box);
+    Picture2_->setLineWidth(1);
     // Inside the border, so the picture never paints over it.
-    auto* clip = new QWidget(picture2_);
-    clip->setGeometry(picture2_->contentsRect());
-    picture3_ = new QLabel(clip);
-    picture3_->setObjectName(QStringLiteral("Picture3"));
-    picture3_->setGeometry(0, 0, 0, 0);
-    picture3_->setAutoFillBackground(true);
-    vScroll1_ = new QScrollBar(Qt::Vertical, picP_);
-    vScroll1_->setObjectName(QStringLiteral("VScroll1"));
-    vScroll1_->setGeometry(TwRect(9960, 0, 255, 5895));
-    hScroll1_ = new QScrollBar(Qt::Horizontal, picP_);
-    hScroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hScroll1_->setGeometry(TwRect(0, 5880, 9975, 255));
-    for (QScrollBar* bar : {vScroll1_, hScroll1_}) {
+    auto* clip = new QWidget(Picture2_);
+    clip->setGeometry(Picture2_->contentsRect());
+    Picture3_ = new QLabel(clip);
+    Picture3_->setObjectName(QStringLiteral("Picture3"));
+    Picture3_->setGeometry(0, 0, 0, 0);
+    Picture3_->setAutoFillBackground(true);
+    VScroll1_ = new QScrollBar(Qt::Vertical, picP_);
+    VScroll1_->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1_->setGeometry(TwRect(9960, 0, 255, 5895));
+    HScroll1_ = new QScrollBar(Qt::Horizontal, picP_);
+    HScroll1_->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1_->setGeometry(TwRect(0, 5880, 9975, 255));
+    for (QScrollBar* bar : {VScroll1_, HScroll1_}) {
         bar->setRange(0, 0);
         bar->setSingleStep(150);
         bar->setPageStep(750);
@@ -270,15 +270,15 @@ void frmTest::buildPictureView() {
         bar->setFocusPolicy(Qt::TabFocus);
         InstallScrollBarArrows(bar);
     }
-    vScroll1_->setAccessibleName(QStringLiteral("Pomeranje slike gore-dole"));
-    hScroll1_->setAccessibleName(QStringLiteral("Pomeranje slike levo-desno"));
+    VScroll1_->setAccessibleName(QStringLiteral("Pomeranje slike gore-dole"));
+    HScroll1_->setAccessibleName(QStringLiteral("Pomeranje slike levo-desno"));
     lblGoBack_ = pictureLink(picP_, QStringLiteral("lblGoBack"), TwRect(0, 6150, 9975, 255),
                              QStringLiteral("back"), 1044);
     // Tab goes top to bottom: the picture's controls before the buttons
     // below it, as the question's controls are.
-    setTabOrder(lblViewPicture_, vScroll1_);
-    setTabOrder(vScroll1_, hScroll1_);
-    setTabOrder(hScroll1_, lblGoBack_);
+    setTabOrder(lblViewPicture_, VScroll1_);
+    setTabOrder(VScroll1_, HScroll1_);
+    setTabOrder(HScroll1_, lblGoBack_);
     picP_->hide();
     picP_->setEnabled(false);
 }
@@ -312,7 +312,7 @@ void frmTest::connectControls() {
         connect(lblAnswer_[i], &ClickLabel::clicked, this, [this, i] { answerLabelClicked(i); });
     }
     connect(lblViewPicture_, &ClickLabel::clicked, this, &frmTest::openPicture);
-    connect(timer1_, &QTimer::timeout, this, &frmTest::Timer1Tick);
+    connect(Timer1_, &QTimer::timeout, this, &frmTest::Timer1Tick);
     // One journal write for the answer stored and the new position.
     connect(cmdNext_, &QPushButton::clicked, this, [this] {
         holdJournal_ = true;
@@ -329,10 +329,10 @@ void frmTest::connectControls() {
         saveJournal();
     });
     connect(cmdQuitTest_, &QPushButton::clicked, this, &frmTest::showEndPanel);
-    connect(vScroll1_, &QScrollBar::valueChanged, this,
-            [this](int v) { picture3_->move(picture3_->x(), Px(-v)); });
-    connect(hScroll1_, &QScrollBar::valueChanged, this,
-            [this](int v) { picture3_->move(Px(-v), picture3_->y()); });
+    connect(VScroll1_, &QScrollBar::valueChanged, this,
+            [this](int v) { Picture3_->move(Picture3_->x(), Px(-v)); });
+    connect(HScroll1_, &QScrollBar::valueChanged, this,
+            [this](int v) { Picture3_->move(Px(-v), Picture3_->y()); });
     connect(lblGoBack_, &ClickLabel::clicked, this, &frmTest::closePicture);
     connect(cmdYes_, &QPushButton::clicked, this, &frmTest::endTest);
     connect(cmdNo_, &QPushButton::clicked, this, &frmTest::hideEndPanel);
@@ -399,11 +399,11 @@ void frmTest::GetQuestion() {
     if (!d.PicturePath.isEmpty())
         picture = QPixmap::fromImage(LoadPicture(d.PicturePath));
     if (!picture.isNull()) {
-        picture3_->setPixmap(picture);
-        picture3_->resize(picture.deviceIndependentSize().toSize());
+        Picture3_->setPixmap(picture);
+        Picture3_->resize(picture.deviceIndependentSize().toSize());
         lblViewPicture_->show();
     } else {
-        picture3_->setPixmap(QPixmap());
+        Picture3_->setPixmap(QPixmap());
         lblViewPicture_->hide();
     }
     saveJournal();
@@ -470,10 +470,10 @@ void frmTest::answerLabelClicked(int slot) {
 
 void frmTest::openPicture() {
     AdjustScrollBars();
-    picQ_->hide();
+    PicQ_->hide();
     picP_->show();
     picP_->setEnabled(true);
-    picQ_->setEnabled(false);
+    PicQ_->setEnabled(false);
     picP_->raise();
     if (!picEnd_->isHidden())
         picEnd_->raise();
@@ -482,11 +482,11 @@ void frmTest::openPicture() {
 }
 
 void frmTest::closePicture() {
-    picQ_->show();
+    PicQ_->show();
     picP_->hide();
     picP_->setEnabled(false);
-    picQ_->setEnabled(true);
-    picQ_->raise();
+    PicQ_->setEnabled(true);
+    PicQ_->raise();
     if (!picEnd_->isHidden())
         picEnd_->raise();
     if (lblViewPicture_->isVisible())
@@ -494,23 +494,23 @@ void frmTest::closePicture() {
 }
 
 void frmTest::AdjustScrollBars() {
-    const QSize picture(Tw(picture3_->width()), Tw(picture3_->height()));
-    const QSize viewport(Tw(picture2_->width()), Tw(picture2_->height()));
+    const QSize picture(Tw(Picture3_->width()), Tw(Picture3_->height()));
+    const QSize viewport(Tw(Picture2_->width()), Tw(Picture2_->height()));
     ScrollRanges previous;
     previous.HorizontalMax = hMax_;
     previous.VerticalMax = vMax_;
     const ScrollRanges r = AdjustScrollRanges(picture, viewport, previous);
     hMax_ = r.HorizontalMax;
     vMax_ = r.VerticalMax;
-    hScroll1_->setMaximum(std::max(0, hMax_));
-    vScroll1_->setMaximum(std::max(0, vMax_));
-    vScroll1_->setEnabled(r.VerticalEnabled);
-    hScroll1_->setEnabled(r.HorizontalEnabled);
+    HScroll1_->setMaximum(std::max(0, hMax_));
+    VScroll1_->setMaximum(std::max(0, vMax_));
+    VScroll1_->setEnabled(r.VerticalEnabled);
+    HScroll1_->setEnabled(r.HorizontalEnabled);
 }
 
 void frmTest::showEndPanel() {
     // What lies under the panel must not be reachable from the keyboard.
-    QWidget* covered[5] = {picQ_, picP_, cmdPrev_, cmdNext_, cmdQuitTest_};
+    QWidget* covered[5] = {PicQ_, picP_, cmdPrev_, cmdNext_, cmdQuitTest_};
     for (int i = 0; i < 5; ++i) {
         enabledBeforeEnd_[i] = covered[i]->isEnabled();
         covered[i]->setEnabled(false);
@@ -524,7 +524,7 @@ void frmTest::showEndPanel() {
 void frmTest::hideEndPanel() {
     picEnd_->hide();
     picEnd_->setEnabled(false);
-    QWidget* covered[5] = {picQ_, picP_, cmdPrev_, cmdNext_, cmdQuitTest_};
+    QWidget* covered[5] = {PicQ_, picP_, cmdPrev_, cmdNext_, cmdQuitTest_};
     for (int i = 0; i < 5; ++i)
         covered[i]->setEnabled(enabledBeforeEnd_[i]);
     cmdQuitTest_->setFocus();
@@ -541,7 +541,7 @@ void frmTest::Timer1Tick() {
             saveJournal();
         return;
     }
-    timer1_->stop();
+    Timer1_->stop();
     ended_ = true;
     saveJournal();  // the time used is kept even while the message waits
     Prompts::beep();
@@ -554,7 +554,7 @@ void frmTest::endTest() {
     if (ended_)
         return;
     VerifyAnswer();
-    timer1_->stop();
+    Timer1_->stop();
     ended_ = true;
     accept();
 }

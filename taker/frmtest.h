@@ -93,7 +93,7 @@ private:
     qint32 journalSecond_ = 0;  // the time used at the last write
     int hMax_ = 0, vMax_ = 0;  // the ranges last set, in twips
 
-    QWidget* picQ_ = nullptr;
+    QWidget* PicQ_ = nullptr;
     QLabel* lblCurrQuestion_ = nullptr;
     WrapLabel* lblQuestion_ = nullptr;
     QLabel* lblTip_ = nullptr;
@@ -103,12 +103,12 @@ private:
     std::array<QRadioButton*, 8> optAnswer_{};
     std::array<QCheckBox*, 8> chkAnswer_{};
     std::array<ClickLabel*, 8> lblAnswer_{};
-    QTimer* timer1_ = nullptr;
+    QTimer* Timer1_ = nullptr;
     QWidget* picP_ = nullptr;
-    QFrame* picture2_ = nullptr;
-    QLabel* picture3_ = nullptr;
-    QScrollBar* vScroll1_ = nullptr;
-    QScrollBar* hScroll1_ = nullptr;
+    QFrame* Picture2_ = nullptr;
+    QLabel* Picture3_ = nullptr;
+    QScrollBar* VScroll1_ = nullptr;
+    QScrollBar* HScroll1_ = nullptr;
     QWidget* picEnd_ = nullptr;
     QPushButton* cmdYes_ = nullptr;
     QPushButton* cmdNo_ = nullptr;

@@ -116,54 +116,54 @@ PrintPrev::PrintPrev(const StationState& state, QWidget* parent)
 void PrintPrev::buildToolbar() {
     picToolbar_ = new QWidget(this);
     picToolbar_->setObjectName(QStringLiteral("picToolbar"));
-    command3_ = Tagged(MakeButton(picToolbar_, QStringLiteral("Command3"), TwRect(120, 38, 975, 300),
+    Command3_ = Tagged(MakeButton(picToolbar_, QStringLiteral("Command3"), TwRect(120, 38, 975, 300),
                                   QStringLiteral("Štampaj")),
                        2009);
-    command3_->setAutoDefault(false);
-    combo1_ = new QComboBox(picToolbar_);
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    combo1_->setEditable(false);
-    combo1_->setGeometry(Px(1200), Px(38), Px(1095), Px(300));
-    combo1_->setAccessibleName(QStringLiteral("Uvećanje"));  // it has no label to name it
-    command2_ = Tagged(MakeButton(picToolbar_, QStringLiteral("Command2"), TwRect(2400, 38, 975, 300),
+    Command3_->setAutoDefault(false);
+    Combo1_ = new QComboBox(picToolbar_);
+    Combo1_->setObjectName(QStringLiteral("Combo1"));
+    Combo1_->setEditable(false);
+    Combo1_->setGeometry(Px(1200), Px(38), Px(1095), Px(300));
+    Combo1_->setAccessibleName(QStringLiteral("Uvećanje"));  // it has no label to name it
+    Command2_ = Tagged(MakeButton(picToolbar_, QStringLiteral("Command2"), TwRect(2400, 38, 975, 300),
                                   QStringLiteral("Zatvori")),
                        2002);
-    command2_->setAutoDefault(false);
+    Command2_->setAutoDefault(false);
 }
 
 // The grey view with the sheet, its shadow and margin guide, and the scroll bars.
 void PrintPrev::buildSheetView() {
-    picture1_ = new QWidget(this);
-    picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setFocusPolicy(Qt::StrongFocus);
-    picture1_->setAccessibleName(QStringLiteral("Stranica izveštaja"));
-    picture1_->installEventFilter(this);
-    Fill(picture1_, QColor(128, 128, 128));
+    Picture1_ = new QWidget(this);
+    Picture1_->setObjectName(QStringLiteral("Picture1"));
+    Picture1_->setFocusPolicy(Qt::StrongFocus);
+    Picture1_->setAccessibleName(QStringLiteral("Stranica izveštaja"));
+    Picture1_->installEventFilter(this);
+    Fill(Picture1_, QColor(128, 128, 128));
     // The shadow first, so the sheet stands in front of it.
-    shape1_ = new QWidget(picture1_);
-    shape1_->setObjectName(QStringLiteral("Shape1"));
-    Fill(shape1_, Qt::black);
-    picPrev_ = new SheetView(picture1_);
+    Shape1_ = new QWidget(Picture1_);
+    Shape1_->setObjectName(QStringLiteral("Shape1"));
+    Fill(Shape1_, Qt::black);
+    picPrev_ = new SheetView(Picture1_);
     picPrev_->setObjectName(QStringLiteral("picPrev"));
-    shape2_ = new GuideBox(picPrev_);
-    shape2_->setObjectName(QStringLiteral("Shape2"));
-    picPrev_->guide = shape2_;
+    Shape2_ = new GuideBox(picPrev_);
+    Shape2_->setObjectName(QStringLiteral("Shape2"));
+    picPrev_->guide = Shape2_;
 
-    vScroll1_ = new QScrollBar(Qt::Vertical, this);
-    vScroll1_->setObjectName(QStringLiteral("VScroll1"));
-    hScroll1_ = new QScrollBar(Qt::Horizontal, this);
-    hScroll1_->setObjectName(QStringLiteral("HScroll1"));
-    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vScroll1_);
-    vScroll1_->resize(extent, vScroll1_->height());
-    hScroll1_->resize(hScroll1_->width(), extent);
-    for (QScrollBar* bar : {vScroll1_, hScroll1_}) {
+    VScroll1_ = new QScrollBar(Qt::Vertical, this);
+    VScroll1_->setObjectName(QStringLiteral("VScroll1"));
+    HScroll1_ = new QScrollBar(Qt::Horizontal, this);
+    HScroll1_->setObjectName(QStringLiteral("HScroll1"));
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, VScroll1_);
+    VScroll1_->resize(extent, VScroll1_->height());
+    HScroll1_->resize(HScroll1_->width(), extent);
+    for (QScrollBar* bar : {VScroll1_, HScroll1_}) {
         bar->setRange(0, 0);
         bar->setSingleStep(250);
         bar->setPageStep(1000);
     }
 
-    picture2_ = new QWidget(this);
-    picture2_->setObjectName(QStringLiteral("Picture2"));
+    Picture2_ = new QWidget(this);
+    Picture2_->setObjectName(QStringLiteral("Picture2"));
 }
 
 void PrintPrev::load() {
@@ -172,20 +172,20 @@ void PrintPrev::load() {
     ApplyLanguage(this, state_.LanguageFile);
     unitsPerInch_ = 1440;
     marginLeft_ = marginRight_ = marginTop_ = marginBottom_ = 0.75 * unitsPerInch_;
-    combo1_->addItems({QStringLiteral("50%"), QStringLiteral("100%"), QStringLiteral("150%"),
+    Combo1_->addItems({QStringLiteral("50%"), QStringLiteral("100%"), QStringLiteral("150%"),
                        QStringLiteral("200%")});
-    InstallComboKeys(combo1_);
+    InstallComboKeys(Combo1_);
     // Filling the list already selected "50%"; lay out and draw for it.
-    combo1_->setCurrentIndex(0);
+    Combo1_->setCurrentIndex(0);
     ZoomChange();
 }
 
 void PrintPrev::connectControls() {
-    connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { ZoomChange(); });
-    connect(vScroll1_, &QScrollBar::valueChanged, this, &PrintPrev::onVScroll);
-    connect(hScroll1_, &QScrollBar::valueChanged, this, &PrintPrev::onHScroll);
-    connect(command3_, &QPushButton::clicked, this, &PrintPrev::onPrint);
-    connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Combo1_, &QComboBox::currentIndexChanged, this, [this] { ZoomChange(); });
+    connect(VScroll1_, &QScrollBar::valueChanged, this, &PrintPrev::onVScroll);
+    connect(HScroll1_, &QScrollBar::valueChanged, this, &PrintPrev::onHScroll);
+    connect(Command3_, &QPushButton::clicked, this, &PrintPrev::onPrint);
+    connect(Command2_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 PrintPrev::~PrintPrev() = default;
@@ -214,10 +214,10 @@ void PrintPrev::resizeEvent(QResizeEvent* event) {
 }
 
 bool PrintPrev::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != picture1_ || event->type() != QEvent::KeyPress)
+    if (watched != Picture1_ || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    QScrollBar* bar = vScroll1_;
+    QScrollBar* bar = VScroll1_;
     QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
     switch (key->key()) {
     case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
@@ -227,11 +227,11 @@ bool PrintPrev::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
     case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
     case Qt::Key_Left:
-        bar = hScroll1_;
+        bar = HScroll1_;
         action = QAbstractSlider::SliderSingleStepSub;
         break;
     case Qt::Key_Right:
-        bar = hScroll1_;
+        bar = HScroll1_;
         action = QAbstractSlider::SliderSingleStepAdd;
         break;
     default: return QDialog::eventFilter(watched, event);
@@ -243,8 +243,8 @@ bool PrintPrev::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PrintPrev::ZoomChange() {
-    zoomDivisor_ = ZoomDivisorFor(combo1_->currentIndex(), zoomDivisor_);
-    picture1_->setFocus();
+    zoomDivisor_ = ZoomDivisorFor(Combo1_->currentIndex(), zoomDivisor_);
+    Picture1_->setFocus();
     picPrev_->image.fill(Qt::white);
     LayoutPreview();
     PlaceMarginGuide();
@@ -256,14 +256,14 @@ void PrintPrev::LayoutPreview() {
         return;  // a resize while the window is still being built
     // Docked strips follow the window's width.
     picToolbar_->setGeometry(0, 0, width(), Px(ToolbarHeight));
-    picture2_->setGeometry(0, height() - Px(BottomStripHeight), width(), Px(BottomStripHeight));
+    Picture2_->setGeometry(0, height() - Px(BottomStripHeight), width(), Px(BottomStripHeight));
 
     const int toolbarH = Tw(picToolbar_->height());
-    const int p1W = Tw(width()) - Tw(vScroll1_->width());
-    const int p1H = Tw(height()) - Tw(hScroll1_->height()) - toolbarH - Tw(picture2_->height());
-    picture1_->setGeometry(0, Px(toolbarH), std::max(0, Px(p1W)), std::max(0, Px(p1H)));
-    hScroll1_->setGeometry(0, Px(toolbarH + p1H), std::max(0, Px(p1W)), hScroll1_->height());
-    vScroll1_->setGeometry(Px(p1W), Px(toolbarH), vScroll1_->width(), std::max(0, Px(p1H)));
+    const int p1W = Tw(width()) - Tw(VScroll1_->width());
+    const int p1H = Tw(height()) - Tw(HScroll1_->height()) - toolbarH - Tw(Picture2_->height());
+    Picture1_->setGeometry(0, Px(toolbarH), std::max(0, Px(p1W)), std::max(0, Px(p1H)));
+    HScroll1_->setGeometry(0, Px(toolbarH + p1H), std::max(0, Px(p1W)), HScroll1_->height());
+    VScroll1_->setGeometry(Px(p1W), Px(toolbarH), VScroll1_->width(), std::max(0, Px(p1H)));
 
     const QSizeF paper = ReportPaperTwips();
     picPrev_->resize(Px(paper.width() / zoomDivisor_), Px(paper.height() / zoomDivisor_));
@@ -271,37 +271,37 @@ void PrintPrev::LayoutPreview() {
     const int sheetH = Tw(picPrev_->height());
 
     // The bars are set here, not scrolled: their change must not move the sheet.
-    const QSignalBlocker blockH(hScroll1_);
-    const QSignalBlocker blockV(vScroll1_);
+    const QSignalBlocker blockH(HScroll1_);
+    const QSignalBlocker blockV(VScroll1_);
     int left;
     if (sheetW > p1W) {
         left = SheetOffset;
-        hScroll1_->setValue(0);
+        HScroll1_->setValue(0);
     } else {
         left = static_cast<int>(RoundHalfEven((p1W - sheetW) / 2.0));
     }
     int top;
     if (sheetH > p1H) {
         top = SheetOffset;
-        vScroll1_->setValue(0);
+        VScroll1_->setValue(0);
     } else {
         top = static_cast<int>(RoundHalfEven((p1H - sheetH) / 2.0));
     }
     picPrev_->move(Px(left), Px(top));
-    shape1_->setGeometry(Px(left + ShadowOffset), Px(top + ShadowOffset), picPrev_->width(),
+    Shape1_->setGeometry(Px(left + ShadowOffset), Px(top + ShadowOffset), picPrev_->width(),
                          picPrev_->height());
 
     // A maximum that does not fit the bar's 16 bits stays as it was.
     if (const auto hMax = ToInt16(sheetW - p1W + 720.0))
-        hScroll1_->setRange(0, std::max<int>(0, *hMax));
+        HScroll1_->setRange(0, std::max<int>(0, *hMax));
     if (const auto vMax = ToInt16(sheetH - p1H + 720.0))
-        vScroll1_->setRange(0, std::max<int>(0, *vMax));
-    vScroll1_->setEnabled(sheetH > p1H);
-    hScroll1_->setEnabled(sheetW > p1W);
-    if (!hScroll1_->isEnabled())
-        hScroll1_->setValue(0);
-    if (!vScroll1_->isEnabled())
-        vScroll1_->setValue(0);
+        VScroll1_->setRange(0, std::max<int>(0, *vMax));
+    VScroll1_->setEnabled(sheetH > p1H);
+    HScroll1_->setEnabled(sheetW > p1W);
+    if (!HScroll1_->isEnabled())
+        HScroll1_->setValue(0);
+    if (!VScroll1_->isEnabled())
+        VScroll1_->setValue(0);
 
     PlaceMarginGuide();
 }
@@ -312,7 +312,7 @@ void PrintPrev::PlaceMarginGuide() {
     const double top = marginTop_ / zoomDivisor_;
     const double width = Tw(inner.width()) - left - marginRight_ / zoomDivisor_;
     const double height = Tw(inner.height()) - top - marginBottom_ / zoomDivisor_;
-    shape2_->setGeometry(inner.left() + Px(left), inner.top() + Px(top), std::max(0, Px(width)),
+    Shape2_->setGeometry(inner.left() + Px(left), inner.top() + Px(top), std::max(0, Px(width)),
                          std::max(0, Px(height)));
 }
 
@@ -336,15 +336,15 @@ void PrintPrev::RefreshPreview() {
 void PrintPrev::onVScroll(int value) {
     const int top = SheetOffset - value;
     picPrev_->move(picPrev_->x(), Px(top));
-    shape1_->move(shape1_->x(), Px(top + ShadowOffset));
-    picture1_->setFocus();
+    Shape1_->move(Shape1_->x(), Px(top + ShadowOffset));
+    Picture1_->setFocus();
 }
 
 void PrintPrev::onHScroll(int value) {
     const int left = SheetOffset - value;
     picPrev_->move(Px(left), picPrev_->y());
-    shape1_->move(Px(left + ShadowOffset), shape1_->y());
-    picture1_->setFocus();
+    Shape1_->move(Px(left + ShadowOffset), Shape1_->y());
+    Picture1_->setFocus();
 }
 
 void PrintPrev::onPrint() {

@@ -70,16 +70,16 @@ private:
     std::function<void()> printAction_;
 
     QWidget* picToolbar_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QWidget* picture1_ = nullptr;
+    QPushButton* Command3_ = nullptr;
+    QComboBox* Combo1_ = nullptr;
+    QPushButton* Command2_ = nullptr;
+    QWidget* Picture1_ = nullptr;
     SheetView* picPrev_ = nullptr;
-    QWidget* shape2_ = nullptr;
-    QWidget* shape1_ = nullptr;
-    QScrollBar* vScroll1_ = nullptr;
-    QScrollBar* hScroll1_ = nullptr;
-    QWidget* picture2_ = nullptr;
+    QWidget* Shape2_ = nullptr;
+    QWidget* Shape1_ = nullptr;
+    QScrollBar* VScroll1_ = nullptr;
+    QScrollBar* HScroll1_ = nullptr;
+    QWidget* Picture2_ = nullptr;
 };
 
 // Opens the print preview modally over parent, covering the screen; its print
