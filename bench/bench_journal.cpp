@@ -27,8 +27,8 @@ struct Running {
             f.write("[General]\r\nTestName=T\r\nQuestionCount=" + QByteArray::number(n) + "\r\n");
         f.close();
         state.setProgramFolder(dir.path());
-        state.examinee.Name = QString::fromUtf8("Đorđe Šarić");
-        state.examinee.Address = QStringLiteral("Bulevar oslobođenja 12, Novi Sad");
+        state.Examinee.Name = QString::fromUtf8("Đorđe Šarić");
+        state.Examinee.Address = QStringLiteral("Bulevar oslobođenja 12, Novi Sad");
         TestInfo info;
         info.TestName = QStringLiteral("T");
         info.TestCode = QStringLiteral("*");

@@ -166,7 +166,7 @@ void frmFinal::recordResult() {
                             MakeResultRecord(state_, logDate_, logTime_), logWritten))
         return;
     const QString text =
-        BuildLogText(state_.examinee, *state_.selectedTest(), ComputeFigures(state_), logDate_);
+        BuildLogText(state_.Examinee, *state_.selectedTest(), ComputeFigures(state_), logDate_);
     if (!CreateLog(text).isEmpty())
         logWritten();
     // Beside the log, dated as its name; whatever became of the log.

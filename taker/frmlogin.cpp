@@ -120,7 +120,7 @@ void frmLogin::load() {
     const QLabel* sexLabel = findChild<QLabel*>(QStringLiteral("Label1_4"));
     for (QRadioButton* option : optPol_)
         option->setAccessibleDescription(sexLabel->text());
-    const Examinee& e = state_.examinee;
+    const Examinee& e = state_.Examinee;
     txtName_->setText(e.Name);
     txtAdress_->setText(e.Address);
     txtPhone_->setText(e.Phone);
@@ -138,7 +138,7 @@ void frmLogin::TestIfCanLogOn() {
 void frmLogin::goOn() {
     if (!cmdOk_->isEnabled())
         return;
-    Examinee& e = state_.examinee;
+    Examinee& e = state_.Examinee;
     e.Name = trimSpaces(txtName_->text());
     e.Address = trimSpaces(txtAdress_->text());
     e.Phone = trimSpaces(txtPhone_->text());

@@ -105,7 +105,7 @@ bool PrinterInstalled() {
 QString ReportPdfName(const StationState& state, const QDateTime& now) {
     QString name = QFileInfo(NativePath(state.ResultLogPath)).fileName();
     if (name.isEmpty())
-        name = ResultFileStem(state.examinee.Name, now.date(), now.time());
+        name = ResultFileStem(state.Examinee.Name, now.date(), now.time());
     else if (name.endsWith(QStringLiteral(".log"), Qt::CaseInsensitive))
         name.chop(4);
     return name + QStringLiteral(".pdf");

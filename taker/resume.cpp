@@ -22,7 +22,7 @@ QString summary(const JournalData& d) {
     const QString code = d.Test.TestCode.trimmed();
     return QStringLiteral("Ispitanik: %1\nTest: %2%3\nOdgovoreno: %4 od %5 pitanja\n"
                           "Proteklo vreme: %6 (dozvoljeno %7 min)")
-        .arg(d.examinee.Name, d.Test.TestName.trimmed(),
+        .arg(d.Examinee.Name, d.Test.TestName.trimmed(),
              code.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(code))
         .arg(AnsweredCount(d))
         .arg(d.Questions.size())

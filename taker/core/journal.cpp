@@ -382,12 +382,12 @@ QByteArray JournalBytes(const JournalData& d) {
             add("LogFile", quoted(d.LogFile));
     }
     lines << QString() << QStringLiteral("[Personal]");
-    add("Name", quoted(d.examinee.Name));
-    add("Adress", quoted(d.examinee.Address));
-    add("Phone", quoted(d.examinee.Phone));
-    add("E-mail", quoted(d.examinee.Email));
-    add("UserCode", quoted(d.examinee.UserCode));
-    add("Female", num(d.examinee.Female ? 1 : 0));
+    add("Name", quoted(d.Examinee.Name));
+    add("Adress", quoted(d.Examinee.Address));
+    add("Phone", quoted(d.Examinee.Phone));
+    add("E-mail", quoted(d.Examinee.Email));
+    add("UserCode", quoted(d.Examinee.UserCode));
+    add("Female", num(d.Examinee.Female ? 1 : 0));
     lines << QString() << QStringLiteral("[Test]");
     add("File", quoted(d.TestFile));
     add("FileSize", num(d.TestFileSize));
@@ -425,7 +425,7 @@ bool ParseJournal(const QByteArray& bytes, JournalData* out, QString* error) {
     }
     JournalReader in(body);
     JournalData d;
-    if (!readJournalHead(in, &d) || !readPersonal(in, &d.examinee) || !readTest(in, &d) ||
+    if (!readJournalHead(in, &d) || !readPersonal(in, &d.Examinee) || !readTest(in, &d) ||
         !readProgress(in, &d) || !readQuestions(in, &d)) {
         if (error)
             *error = in.why();
@@ -440,7 +440,7 @@ bool ParseJournal(const QByteArray& bytes, JournalData* out, QString* error) {
 JournalData JournalOf(const StationState& state) {
     JournalData d;
     d.Ended = state.Journal.Ended;
-    d.examinee = state.examinee;
+    d.Examinee = state.Examinee;
     d.TestFile = state.Journal.TestFile;
     d.TestFileSize = state.Journal.TestFileSize;
     d.TestFileTimeNs = state.Journal.TestFileTimeNs;
@@ -674,7 +674,7 @@ JournalReview ReviewJournal(const QString& path, const QString& testsFolder) {
 void RestoreJournal(const JournalReview& review, const QString& journalPath, bool resume,
                     StationState& state) {
     const JournalData& d = review.Data;
-    state.examinee = d.examinee;
+    state.Examinee = d.Examinee;
     TestInfo info = d.Test;
     info.FilePath = review.TestPath.isEmpty()
                         ? JoinPath(state.TestsFolder, d.TestFile)

@@ -43,7 +43,7 @@ inline constexpr qint32 MaxTimeLimitSeconds = 300 * 60;
 // Everything a journal holds.
 struct JournalData {
     bool Ended = false;
-    Examinee examinee;
+    calvex::Examinee Examinee;  // qualified: the field takes the type's name
     QString TestFile;  // file name in the tests folder
     qint64 TestFileSize = 0;
     qint64 TestFileTimeNs = 0;

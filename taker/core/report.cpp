@@ -36,7 +36,7 @@ const QList<int>& ReportLanguageKeys() {
 
 ReportData GatherReportData(const StationState& state, const QDate& today) {
     ReportData d;
-    d.examinee = state.examinee;
+    d.Examinee = state.Examinee;
     if (const TestInfo* t = state.selectedTest()) {
         d.TestName = t->TestName;
         d.TestCode = t->TestCode;
@@ -135,18 +135,18 @@ void drawHeader(RowWriter& row, const PageMeasures& p) {
 void drawExaminee(RowWriter& row, const PageMeasures& p, const ReportData& d, const ReportMapping& m) {
     row.font(12, true);
     double y = 4 * p.U;
-    row.centred(y, d.examinee.Name);
+    row.centred(y, d.Examinee.Name);
     row.font(10, false);
-    if (!d.examinee.UserCode.isEmpty()) {
-        const QString text = d.text(1004) + Blank + d.examinee.UserCode;
+    if (!d.Examinee.UserCode.isEmpty()) {
+        const QString text = d.text(1004) + Blank + d.Examinee.UserCode;
         y += row.h(text);
         row.centred(y, text);
     }
-    if (!d.examinee.Address.isEmpty()) {
-        y += m.AddressStep * row.h(d.examinee.Address);
-        row.centred(y, d.examinee.Address);
+    if (!d.Examinee.Address.isEmpty()) {
+        y += m.AddressStep * row.h(d.Examinee.Address);
+        row.centred(y, d.Examinee.Address);
     }
-    const QString contact = ContactText(d.examinee);
+    const QString contact = ContactText(d.Examinee);
     if (!contact.isEmpty()) {
         y += row.h(contact);
         row.centred(y, contact);
@@ -213,7 +213,7 @@ void DrawResultsPage(ReportSurface& surface, const ReportData& d, const ReportMa
         return;
     const Figures f = ComputeFigures(d.AskedCount, d.Correct, d.AnsweredWrong, d.PassPercent);
     row.font(28, true);
-    row.centred(5 * p.U, d.text(VerdictKey(f.Passed, d.examinee.Female)));
+    row.centred(5 * p.U, d.text(VerdictKey(f.Passed, d.Examinee.Female)));
     drawFigures(row, p, d, f);
     drawSignaturesAndCompany(row, p, d);
 }

@@ -61,7 +61,7 @@ ReportMapping SheetMapping(double zoomDivisor, double width, double height,
 
 // Everything the report shows, taken from the station's state at one moment.
 struct ReportData {
-    Examinee examinee;
+    calvex::Examinee Examinee;  // qualified: the field takes the type's name
     QString TestName;
     QString TestCode;
     int PassPercent = 0;

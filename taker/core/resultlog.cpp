@@ -56,7 +56,7 @@ QStringList logFolders(const StationState& state, const QStringList& fallbackFol
 
 QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
                   const QStringList& fallbackFolders) {
-    const QString stem = ResultFileStem(state.examinee.Name, date, time);
+    const QString stem = ResultFileStem(state.Examinee.Name, date, time);
     const QByteArray bytes = LogFileBytes(tmp);
     state.ResultLogPath.clear();
     const QStringList folders = logFolders(state, fallbackFolders);

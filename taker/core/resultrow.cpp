@@ -19,12 +19,12 @@ ResultRecord MakeResultRecord(const StationState& state, const QDate& date, cons
     r.Time = time;
     if (!state.ResultLogPath.isEmpty())
         r.LogFile = QFileInfo(state.ResultLogPath).fileName();
-    r.Name = state.examinee.Name;
-    r.Address = state.examinee.Address;
-    r.Phone = state.examinee.Phone;
-    r.Email = state.examinee.Email;
-    r.UserCode = state.examinee.UserCode;
-    r.Female = state.examinee.Female;
+    r.Name = state.Examinee.Name;
+    r.Address = state.Examinee.Address;
+    r.Phone = state.Examinee.Phone;
+    r.Email = state.Examinee.Email;
+    r.UserCode = state.Examinee.UserCode;
+    r.Female = state.Examinee.Female;
     if (const TestInfo* test = state.selectedTest()) {
         r.TestName = test->TestName;
         r.TestCode = test->TestCode;

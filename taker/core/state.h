@@ -78,7 +78,7 @@ struct StationState {
     // is read), or the teachers' tests folder of an installed station.
     QString TestsFolder;
 
-    Examinee examinee;
+    calvex::Examinee Examinee;  // qualified: the field takes the type's name
     QVector<TestInfo> TestCatalogue;  // entry k at index k - 1
     qint16 SelectedTest = 0;          // entry number, 0 = none
     qint32 TimeLimitSeconds = 0;

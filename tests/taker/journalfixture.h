@@ -27,7 +27,7 @@ inline QVector<sessiontest::Section> FourQuestions() {
 struct MidTest : Session {
     TestFolder fallback;
     MidTest() : Session(FourQuestions()) {
-        state.examinee = {QString::fromUtf8("Đorđe Šarić"), QStringLiteral("Ulica 5"),
+        state.Examinee = {QString::fromUtf8("Đorđe Šarić"), QStringLiteral("Ulica 5"),
                           QStringLiteral("064"), QStringLiteral("d@s.rs"), QStringLiteral("K9"),
                           false};
         state.Journal.FallbackFolder = fallback.path();

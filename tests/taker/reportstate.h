@@ -34,11 +34,11 @@ inline calvex::StationState ReportState(const TestFolder& folder, bool languageF
                            QStringLiteral("[Company]\nData=Obrazovni centar Đerdap, Kladovo\n"));
     calvex::StationState s;
     s.setProgramFolder(folder.path());
-    s.examinee.Name = QStringLiteral("Žarko Petrović");
-    s.examinee.Address = QStringLiteral("Kneza Miloša 12, Beograd");
-    s.examinee.Phone = QStringLiteral("011 123 456");
-    s.examinee.Email = QStringLiteral("zarko@example.rs");
-    s.examinee.UserCode = QStringLiteral("A-17");
+    s.Examinee.Name = QStringLiteral("Žarko Petrović");
+    s.Examinee.Address = QStringLiteral("Kneza Miloša 12, Beograd");
+    s.Examinee.Phone = QStringLiteral("011 123 456");
+    s.Examinee.Email = QStringLiteral("zarko@example.rs");
+    s.Examinee.UserCode = QStringLiteral("A-17");
     calvex::TestInfo t;
     t.TestName = QStringLiteral("Osnove računara");
     t.TestCode = QStringLiteral("OR-1");

@@ -33,7 +33,7 @@ protected:
     ResultsWindow() : session(Qs{{"Question=a"}}) {
         Prompts::setTestMode(true);
         clock.setDateTime(QDate(2024, 3, 7), QTime(9, 5, 3));
-        session.state.examinee.Name = QStringLiteral("Ana Anić");
+        session.state.Examinee.Name = QStringLiteral("Ana Anić");
     }
     ~ResultsWindow() override { Prompts::setTestMode(false); }
 
@@ -131,7 +131,7 @@ TEST_F(ResultsWindow, LoadDropsTopmostAndWritesTheLogBeforeShowing) {
 
     const QString name = QStringLiteral("Ana Anić 030724 090503.log");
     EXPECT_EQ(session.state.ResultLogPath, QDir(session.folder.path()).filePath(name));
-    const QString expected = BuildLogText(session.state.examinee, session.test(),
+    const QString expected = BuildLogText(session.state.Examinee, session.test(),
                                           ComputeFigures(10, 7, 2, 70), QDate(2024, 3, 7));
     EXPECT_EQ(session.folder.read(name), LogFileBytes(expected));
     EXPECT_TRUE(text("lblLogNote").isEmpty());
@@ -214,7 +214,7 @@ TEST_F(ResultsWindow, EachFinishedTestAppendsItsRowBesideTheLog) {
 
     // The next examinee at this station: one more row, the header stays single.
     window.reset();
-    session.state.examinee.Name = QStringLiteral("Bora");
+    session.state.Examinee.Name = QStringLiteral("Bora");
     clock.setDateTime(QDate(2024, 3, 7), QTime(10, 0, 0));
     verdicts(3, 3, 0, 50);
     open();
@@ -233,7 +233,7 @@ TEST_F(ResultsWindow, TableThatCannotBeAppendedIsReportedAndTheLogStays) {
     open();
     const QString name = QStringLiteral("Ana Anić 030724 090503.log");
     EXPECT_EQ(session.folder.read(name),
-              LogFileBytes(BuildLogText(session.state.examinee, session.test(),
+              LogFileBytes(BuildLogText(session.state.Examinee, session.test(),
                                         ComputeFigures(10, 7, 2, 70), QDate(2024, 3, 7))));
     EXPECT_TRUE(session.state.ResultTablePath.isEmpty());
     EXPECT_EQ(text("lblLogNote"), QStringLiteral("Tabela rezultata nije upisana!"));

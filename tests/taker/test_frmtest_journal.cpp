@@ -64,13 +64,13 @@ TEST_F(JournalWindow, WrittenAsAnswersMarksPositionAndTimeChange) {
     Session s(FourQuestions());
     TestFolder fallback;
     s.state.Journal.FallbackFolder = fallback.path();
-    s.state.examinee.Name = QStringLiteral("Ana");
+    s.state.Examinee.Name = QStringLiteral("Ana");
     s.state.TimeLimitSeconds = 12;
     open(s.state);
     const QString path = QDir(s.folder.path()).filePath(JournalFileName());
 
     JournalData d = journal(path);
-    EXPECT_EQ(d.examinee.Name, QStringLiteral("Ana"));
+    EXPECT_EQ(d.Examinee.Name, QStringLiteral("Ana"));
     EXPECT_EQ(d.TestFile, QStringLiteral("probni.tst"));
     ASSERT_EQ(d.Questions.size(), 4);
     for (int p = 0; p < 4; ++p)

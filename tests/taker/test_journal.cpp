@@ -29,7 +29,7 @@ TEST(JournalFile, SmallJournalBytes) {
     t.state.QuestionsArray[1] = {2, QStringLiteral("1,3"), 1};
     t.state.CurrentQuestion = 2;
     t.state.Journal.Marked = {};
-    t.state.examinee.Name = QStringLiteral("Ana \"Mala\" \\ A\tB");
+    t.state.Examinee.Name = QStringLiteral("Ana \"Mala\" \\ A\tB");
     const JournalData d = JournalOf(t.state);
     const QByteArray body =
         "; Calvex: journal of the test in progress at this station.\r\n"
@@ -64,21 +64,21 @@ TEST(JournalFile, EveryFieldSurvivesTheRoundTrip) {
     for (const auto& c : names) {
         SCOPED_TRACE(c.name);
         MidTest t;
-        t.state.examinee.Name = QString::fromUtf8(c.name);
-        t.state.examinee.Female = true;
-        t.state.examinee.UserCode = QString::fromUtf8(c.name);
+        t.state.Examinee.Name = QString::fromUtf8(c.name);
+        t.state.Examinee.Female = true;
+        t.state.Examinee.UserCode = QString::fromUtf8(c.name);
         const JournalData d = JournalOf(t.state);
         const QByteArray bytes = JournalBytes(d);
         EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.utf8);
         JournalData back;
         QString error;
         ASSERT_TRUE(ParseJournal(bytes, &back, &error)) << error.toStdString();
-        EXPECT_EQ(back.examinee.Name, d.examinee.Name);
-        EXPECT_EQ(back.examinee.UserCode, d.examinee.UserCode);
-        EXPECT_EQ(back.examinee.Address, d.examinee.Address);
-        EXPECT_EQ(back.examinee.Phone, d.examinee.Phone);
-        EXPECT_EQ(back.examinee.Email, d.examinee.Email);
-        EXPECT_TRUE(back.examinee.Female);
+        EXPECT_EQ(back.Examinee.Name, d.Examinee.Name);
+        EXPECT_EQ(back.Examinee.UserCode, d.Examinee.UserCode);
+        EXPECT_EQ(back.Examinee.Address, d.Examinee.Address);
+        EXPECT_EQ(back.Examinee.Phone, d.Examinee.Phone);
+        EXPECT_EQ(back.Examinee.Email, d.Examinee.Email);
+        EXPECT_TRUE(back.Examinee.Female);
         EXPECT_EQ(back.TestFile, QStringLiteral("probni.tst"));
         EXPECT_EQ(back.TestFileSize, d.TestFileSize);
         EXPECT_EQ(back.TestFileTimeNs, d.TestFileTimeNs);
@@ -200,7 +200,7 @@ TEST(JournalReview, UnchangedTestContinuesWithAnswersJudgedAgain) {
     fresh.setProgramFolder(t.folder.path());
     fresh.Journal.FallbackFolder = t.fallback.path();
     RestoreJournal(review, path, true, fresh);
-    EXPECT_EQ(fresh.examinee.Name, QString::fromUtf8("Đorđe Šarić"));
+    EXPECT_EQ(fresh.Examinee.Name, QString::fromUtf8("Đorđe Šarić"));
     ASSERT_NE(fresh.selectedTest(), nullptr);
     EXPECT_EQ(fresh.selectedTest()->FilePath, t.test().FilePath);
     EXPECT_EQ(fresh.selectedTest()->TestName, QStringLiteral("Probni test"));
@@ -470,7 +470,7 @@ TEST(JournalWrite, RefusedWriteKeepsTheLastJournal) {
     ASSERT_TRUE(SaveJournal(t.state));
     const QByteArray before = ReadRaw(t.journalPath());
     t.state.QuestionsArray[2] = {2, QStringLiteral("1,3"), 1};
-    t.state.examinee.Address = QString(4000, QLatin1Char('a'));
+    t.state.Examinee.Address = QString(4000, QLatin1Char('a'));
     bool written = true;
     {
         rlimit saved{};
@@ -492,7 +492,7 @@ TEST(JournalWrite, RefusedWriteKeepsTheLastJournal) {
     const JournalReview review = ReviewJournal(t.journalPath(), t.state.TestsFolder);
     ASSERT_EQ(review.Status, JournalStatus::Continue) << review.Why.toStdString();
     EXPECT_EQ(review.Data.Questions[2].Answer, QStringLiteral("1,3"));
-    EXPECT_EQ(review.Data.examinee.Address.size(), 4000);
+    EXPECT_EQ(review.Data.Examinee.Address.size(), 4000);
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ TEST(StationProcess, TermAndHangUpWriteTheJournalOnceMore) {
         const JournalData after = f.journal();
         EXPECT_GE(after.ElapsedSeconds, shown);
         EXPECT_EQ(after.Marked, before.Marked);
-        EXPECT_EQ(after.examinee.Name, QString::fromUtf8("Marko Marković"));
+        EXPECT_EQ(after.Examinee.Name, QString::fromUtf8("Marko Marković"));
     }
 }
 

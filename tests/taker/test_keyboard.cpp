@@ -62,7 +62,7 @@ struct Bench {
         Prompts::setTestMode(true);
         sessiontest::WritePicture(session.folder, QStringLiteral("tests/probni_files/karta.bmp"),
                                   900, 600);
-        session.state.examinee.Name = QStringLiteral("Ana Anić");
+        session.state.Examinee.Name = QStringLiteral("Ana Anić");
     }
     ~Bench() { Prompts::setTestMode(false); }
     StationState& state() { return session.state; }
@@ -120,7 +120,7 @@ const WindowCase Windows[] = {
      }},
     {"frmLogin",
      [](Bench& b) -> std::unique_ptr<QWidget> {
-         b.state().examinee = Examinee();
+         b.state().Examinee = Examinee();
          return std::make_unique<frmLogin>(b.state(), b.shell);
      },
      [] {

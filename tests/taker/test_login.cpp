@@ -120,7 +120,7 @@ TEST_F(Login, DeletingTheNameDisablesAgainAndEnterDoesNothing) {
     QTest::keyClick(box("txtName"), Qt::Key_Return);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->nextStep(), Step::Quit);
-    EXPECT_TRUE(kit.state.examinee.Name.isEmpty());
+    EXPECT_TRUE(kit.state.Examinee.Name.isEmpty());
 }
 
 TEST_F(Login, DaljeStoresTrimmedFieldsAndGoesToTheSelection) {
@@ -136,7 +136,7 @@ TEST_F(Login, DaljeStoresTrimmedFieldsAndGoesToTheSelection) {
 
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->nextStep(), Step::Start);
-    const Examinee& e = kit.state.examinee;
+    const Examinee& e = kit.state.Examinee;
     EXPECT_EQ(e.Name, QString::fromUtf8("Ana Anić"));
     EXPECT_EQ(e.Address, "Ulica 5");
     EXPECT_EQ(e.Phone, "011 222");
@@ -150,18 +150,18 @@ TEST_F(Login, BlankNameIsStoredEmpty) {
     QTest::keyClicks(box("txtName"), "    ");
     button("cmdOk")->click();
     EXPECT_EQ(form->nextStep(), Step::Start);
-    EXPECT_EQ(kit.state.examinee.Name, "");
+    EXPECT_EQ(kit.state.Examinee.Name, "");
 }
 
 TEST_F(Login, OnlySpacesAreTrimmed) {
     open();
     box("txtName")->setText("\tAna\t");
     button("cmdOk")->click();
-    EXPECT_EQ(kit.state.examinee.Name, "\tAna\t");
+    EXPECT_EQ(kit.state.Examinee.Name, "\tAna\t");
 }
 
 TEST_F(Login, ComingBackShowsTheStoredValuesButNotTheUserCode) {
-    Examinee& e = kit.state.examinee;
+    Examinee& e = kit.state.Examinee;
     e.Name = "Ana";
     e.Address = "Ulica 5";
     e.Phone = "011";
@@ -192,7 +192,7 @@ TEST_F(Login, OdustaniAndEscEndWithoutStoring) {
             QTest::mouseClick(button("Command1"), Qt::LeftButton);
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(form->nextStep(), Step::Quit);
-        EXPECT_TRUE(kit.state.examinee.Name.isEmpty());
+        EXPECT_TRUE(kit.state.Examinee.Name.isEmpty());
     }
 }
 

@@ -110,7 +110,7 @@ TEST(PrintTargetTest, PdfNameFollowsTheResultLog) {
     for (const Case& c : cases) {
         StationState state;
         state.ResultLogPath = c.logPath;
-        state.examinee.Name = c.name;
+        state.Examinee.Name = c.name;
         EXPECT_EQ(ReportPdfName(state, now), c.expected) << c.logPath.toStdString();
     }
     EXPECT_FALSE(ReportPdfName(StationState{}, now).contains(QLatin1Char('/')));

@@ -117,15 +117,15 @@ TEST_P(ExamineeRows, OptionalRowsCloseUp) {
     const ExamineeCase& c = GetParam();
     TestFolder folder;
     StationState state = ReportState(folder);
-    state.examinee.UserCode = c.userCode;
-    state.examinee.Address = c.address;
-    state.examinee.Phone = c.phone;
-    state.examinee.Email = c.email;
+    state.Examinee.UserCode = c.userCode;
+    state.Examinee.Address = c.address;
+    state.Examinee.Phone = c.phone;
+    state.Examinee.Email = c.email;
     const auto s = Draw(GatherReportData(state, kDate));
 
     const auto texts = s.texts();
     const int nameAt = 4;  // rows 1 to 4 come first
-    ASSERT_EQ(texts[nameAt].text, state.examinee.Name);
+    ASSERT_EQ(texts[nameAt].text, state.Examinee.Name);
     ASSERT_GE(texts.size(), nameAt + 1 + c.rows.size() + 1);
     for (int i = 0; i < c.rows.size(); ++i) {
         const auto& t = texts[nameAt + 1 + i];
@@ -173,7 +173,7 @@ TEST_P(FiguresRows, ValuesAndVerdict) {
     state.TestCatalogue[0].PassPercent = static_cast<qint16>(c.pass);
     state.Results.Correct = static_cast<qint16>(c.correct);
     state.Results.AnsweredWrong = static_cast<qint16>(c.wrong);
-    state.examinee.Female = c.female;
+    state.Examinee.Female = c.female;
     const auto s = Draw(GatherReportData(state, kDate));
 
     const auto* verdict = s.find(c.verdict);
@@ -285,7 +285,7 @@ TEST_P(SheetRows, ScaledRowsAndTheirDifferences) {
     const double z = GetParam().zoom;
     TestFolder folder;
     StationState state = ReportState(folder);
-    state.examinee.UserCode.clear();
+    state.Examinee.UserCode.clear();
     const double w = 11876 / z, h = 16808 / z;
     const auto s = Draw(GatherReportData(state, kDate),
                         SheetMapping(z, w, h, state.languageString(1021)));
@@ -299,7 +299,7 @@ TEST_P(SheetRows, ScaledRowsAndTheirDifferences) {
     EXPECT_DOUBLE_EQ(texts[3].size, 20 / z);
     EXPECT_DOUBLE_EQ(texts[4].y, 5760 / z);
     // Address one measured line below the name, not 1.2.
-    EXPECT_EQ(texts[5].text, state.examinee.Address);
+    EXPECT_EQ(texts[5].text, state.Examinee.Address);
     EXPECT_DOUBLE_EQ(texts[5].y, 5760 / z + 10 / z * 23);
     EXPECT_DOUBLE_EQ(texts[5].x, Centred(texts[5].text, 10 / z, w));
     EXPECT_DOUBLE_EQ(texts[7].size, 28 / z);

@@ -30,7 +30,7 @@ struct LogCase : ::testing::Test {
 
     LogCase() {
         state.setProgramFolder(folder.path());
-        state.examinee = {QStringLiteral("Petar Petrović"), QStringLiteral("Bulevar 1"),
+        state.Examinee = {QStringLiteral("Petar Petrović"), QStringLiteral("Bulevar 1"),
                           QStringLiteral("011/123"), QStringLiteral("p@x.rs"),
                           QStringLiteral("A7"), false};
         test.TestName = QStringLiteral("Računari Š");
@@ -42,7 +42,7 @@ struct LogCase : ::testing::Test {
 
 TEST_F(LogCase, TenQuestionsSevenCorrectTwoWrongByteForByte) {
     const Figures f = ComputeFigures(10, 7, 2, 70);
-    const QString text = BuildLogText(state.examinee, test, f, QDate(2024, 3, 7));
+    const QString text = BuildLogText(state.Examinee, test, f, QDate(2024, 3, 7));
     const QByteArray expected =
         "[Personal]\r\n"
         "Name=Petar Petrovi\xe6\r\n"
@@ -77,7 +77,7 @@ TEST_F(LogCase, TenQuestionsSevenCorrectTwoWrongByteForByte) {
 TEST_F(LogCase, LongNameAndCodeAreCutToTheirFixedWidths) {
     test.TestName = QString(300, QLatin1Char('n'));
     test.TestCode = QStringLiteral("ABCDEFGHIJKL");
-    const QString text = BuildLogText(state.examinee, test, ComputeFigures(10, 0, 0, 70), QDate(2024, 12, 31));
+    const QString text = BuildLogText(state.Examinee, test, ComputeFigures(10, 0, 0, 70), QDate(2024, 12, 31));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nTestName=") + QString(255, QLatin1Char('n')) +
                               QStringLiteral("\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nTestCode=ABCDEFGHIJ\r\n")));
@@ -86,7 +86,7 @@ TEST_F(LogCase, LongNameAndCodeAreCutToTheirFixedWidths) {
 }
 
 TEST_F(LogCase, SeparatorsInTheNameStayInTheProgramFolder) {
-    state.examinee.Name = QStringLiteral("a/b\\c:d");
+    state.Examinee.Name = QStringLiteral("a/b\\c:d");
     const QString path = CreateLog(state, QStringLiteral("x"), QDate(2024, 1, 2), QTime(23, 4, 5),
                                    fallback.path());
     EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("a_b_c_d 010224 230405.log")));
@@ -118,7 +118,7 @@ TEST(ResultFileStem, CharactersNoFileNameMayHold) {
 // The log carries the exact percentages the results window shows.
 TEST_F(LogCase, ExactPercentagesAndVerdict) {
     test.PassPercent = 58;
-    const QString text = BuildLogText(state.examinee, test, ComputeFigures(50, 29, 0, 58), QDate(2024, 1, 2));
+    const QString text = BuildLogText(state.Examinee, test, ComputeFigures(50, 29, 0, 58), QDate(2024, 1, 2));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nCorrectP=58%\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nWrongP=42%\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nAnsweredP=58%\r\nNotAnswered=21\r\nNotAnsweredP=42%\r\n")));
@@ -128,7 +128,7 @@ TEST_F(LogCase, ExactPercentagesAndVerdict) {
 TEST_F(LogCase, VeryLongNameIsCutSoTheLogIsStillWritten) {
     // 150 two-byte letters and a four-byte character at the cut: too long
     // for one file name whole.
-    state.examinee.Name = QString(99, QChar(0x0161)) + QString::fromUtf8("\xF0\x9F\x98\x80") +
+    state.Examinee.Name = QString(99, QChar(0x0161)) + QString::fromUtf8("\xF0\x9F\x98\x80") +
                           QString(150, QChar(0x0107));
     const QString path = CreateLog(state, QStringLiteral("x"), QDate(2024, 1, 2), QTime(1, 2, 3),
                                    fallback.path());
@@ -184,7 +184,7 @@ TEST_F(LogCase, ThePrivilegedWriterRecordsTheTestOrLeavesItToTheStation) {
     ResultRecord r;
     r.Date = QDate(2024, 1, 2);
     r.Time = QTime(1, 2, 3);
-    r.Name = state.examinee.Name;
+    r.Name = state.Examinee.Name;
     r.TestName = test.TestName;
     SetResultFigures(&r, ComputeFigures(10, 7, 2, 70));
     int told = 0;
@@ -244,7 +244,7 @@ TEST_F(LogCase, RefusedBytesGoToTheFallbackFolderOrAreReported) {
         GTEST_SKIP() << disk.skipReason().toStdString();
     ASSERT_TRUE(disk.fillSpace());
     state.setProgramFolder(disk.path());
-    const QString text = BuildLogText(state.examinee, test, ComputeFigures(10, 7, 2, 70), QDate(2024, 1, 2));
+    const QString text = BuildLogText(state.Examinee, test, ComputeFigures(10, 7, 2, 70), QDate(2024, 1, 2));
     const QString path = CreateLog(state, text, QDate(2024, 1, 2), QTime(1, 2, 3), fallback.path());
     const QString name = QStringLiteral("Petar Petrović 010224 010203.log");
     EXPECT_EQ(path, QDir(fallback.path()).filePath(name));

@@ -20,7 +20,7 @@ struct RowCase : ::testing::Test {
 
     RowCase() {
         state.setProgramFolder(folder.path());
-        state.examinee = {QStringLiteral("Petar Petrović"), QStringLiteral("Bulevar 1"),
+        state.Examinee = {QStringLiteral("Petar Petrović"), QStringLiteral("Bulevar 1"),
                           QStringLiteral("011/123"), QStringLiteral("p@x.rs"),
                           QStringLiteral("A7"), false};
         TestInfo test;
@@ -46,7 +46,7 @@ TEST_F(RowCase, RowHoldsTheFiguresTimesAndEveryDrawnQuestion) {
                        .toUtf8());
 
     state.ResultLogPath.clear();
-    state.examinee.Female = true;
+    state.Examinee.Female = true;
     const ResultRecord r = MakeResultRecord(state, QDate(2024, 3, 7), QTime(9, 5, 3));
     EXPECT_TRUE(r.LogFile.isEmpty());
     EXPECT_EQ(r.Female, true);

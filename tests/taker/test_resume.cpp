@@ -112,7 +112,7 @@ TEST(InterruptedTest, OfferPasswordAndWhereEachAnswerLeads) {
         EXPECT_EQ(kinds, c.kinds);
         EXPECT_EQ(FateOf(t, written), c.fate);
         const bool restored = step == Step::Test || step == Step::Final;
-        EXPECT_EQ(state.examinee.Name, restored ? t.state.examinee.Name : QString());
+        EXPECT_EQ(state.Examinee.Name, restored ? t.state.Examinee.Name : QString());
         EXPECT_EQ(state.QuestionsArray.size(), restored ? 4 : 0);
         EXPECT_EQ(state.Journal.Resume, step == Step::Test);
         EXPECT_EQ(shell.panels[4].isEmpty(), !restored);
