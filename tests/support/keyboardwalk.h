@@ -9,11 +9,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
-
-class QWidget;
 
 namespace keywalk {
 

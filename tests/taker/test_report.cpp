@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{QStringLiteral("011 222, a@b.rs"), 5990}}},
         ExamineeCase{"code_and_contact", "K9", "", "", "a@b.rs",
                      {{QStringLiteral("Šifra korisnika: K9"), 5990}, {QStringLiteral("a@b.rs"), 6220}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Figures and the verdict text, computed as the results window computes them.
 struct FiguresCase {
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"3", "3", "0", "50%", "1 (33%)", "2 (66%)"}},
         FiguresCase{"exactly_58_percent_at_58_passes", 50, 29, 0, 58, false, QStringLiteral("POLOŽIO"),
                     {"50", "29", "21", "58%", "29 (58%)", "21 (42%)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReportVerdict, KeyBySexAndOutcome) {
     EXPECT_EQ(VerdictKey(true, false), 4010);
