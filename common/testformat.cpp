@@ -719,7 +719,9 @@ void composeInto(Sink& out, const TestDocument& doc, const QDateTime& savedAt,
     valueLine(out, u"Author=", doc.Author, true);
     out.append(QString(QStringLiteral("Date=") + date + QStringLiteral("\r\n\r\n")));
 
-    static const QString answerKeys[8] = {"A1=", "A2=", "A3=", "A4=", "A5=", "A6=", "A7=", "A8="};
+    static const QString answerKeys[8] = {QStringLiteral("A1="), QStringLiteral("A2="), QStringLiteral("A3="),
+                                          QStringLiteral("A4="), QStringLiteral("A5="), QStringLiteral("A6="),
+                                          QStringLiteral("A7="), QStringLiteral("A8=")};
     for (qsizetype n = 0; n < doc.Questions.size(); ++n) {
         const QuestionRecord& q = doc.Questions.at(n);
         out.append(u"[Q");
