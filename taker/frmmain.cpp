@@ -72,15 +72,15 @@ StartupPlan frmMain::load() {
     ApplyLanguage(this, state_.LanguageFile);
     const StartupPlan plan = PlanStartup(state_);
 
-    if (plan.backColor) {
+    if (plan.BackColor) {
         QPalette p = palette();
-        p.setColor(QPalette::Window, *plan.backColor);
+        p.setColor(QPalette::Window, *plan.BackColor);
         setPalette(p);
     }
     setAutoFillBackground(true);
 
     // A logo that cannot be read is treated as no logo.
-    const QPixmap logo = plan.logoPath.isEmpty() ? QPixmap() : QPixmap(plan.logoPath);
+    const QPixmap logo = plan.LogoPath.isEmpty() ? QPixmap() : QPixmap(plan.LogoPath);
     if (!logo.isNull()) {
         Picture2_->setPixmap(logo);
         Picture2_->resize(logo.size());
@@ -203,7 +203,7 @@ int RunStation(const QString& programFolder) {
         return 1;
     }
     const Step first = OfferInterruptedTest(state, main);
-    if (first == Step::Login && !plan.testsPresent) {
+    if (first == Step::Login && !plan.TestsPresent) {
         Prompts::beep();
         Prompts::exclamation(&main, QStringLiteral("Calvex"), NoTestsMessage());
         return 0;

@@ -123,20 +123,20 @@ bool FolderWritable(const QString& folder) {
 PrintTarget ChoosePrintTarget(bool printerInstalled, const StationState& state,
                               const QDateTime& now, const QString& fallbackFolder) {
     PrintTarget target;
-    target.printer = printerInstalled;
+    target.Printer = printerInstalled;
     if (printerInstalled)
         return target;
     const QString name = ReportPdfName(state, now);
     const QString elsewhere = fallbackFolder.isEmpty() ? QString()
                                                        : JoinPath(NativePath(fallbackFolder), name);
     if (!FolderWritable(state.ProgramFolder)) {
-        target.pdfPath = elsewhere;
+        target.PdfPath = elsewhere;
         return target;
     }
-    target.pdfPath = JoinPath(state.ProgramFolder, name);
+    target.PdfPath = JoinPath(state.ProgramFolder, name);
     if (!elsewhere.isEmpty() &&
-        QFileInfo(elsewhere).absoluteFilePath() != QFileInfo(target.pdfPath).absoluteFilePath())
-        target.fallbackPdfPath = elsewhere;
+        QFileInfo(elsewhere).absoluteFilePath() != QFileInfo(target.PdfPath).absoluteFilePath())
+        target.FallbackPdfPath = elsewhere;
     return target;
 }
 
@@ -188,11 +188,11 @@ constexpr int TwipsPerInch = 1440;
 }  // namespace
 
 int PreparePrinter(QPrinter& printer, const PrintTarget& target) {
-    if (!target.printer) {
+    if (!target.Printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        const QString folder = QFileInfo(target.pdfPath).absolutePath();
+        const QString folder = QFileInfo(target.PdfPath).absolutePath();
         QDir().mkpath(folder);
-        printer.setOutputFileName(target.pdfPath);
+        printer.setOutputFileName(target.PdfPath);
     }
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -225,8 +225,8 @@ bool PaintReport(const PrintTarget& target, const StationState& state, bool* ope
 // whole is removed, so nobody takes it for the report.
 bool MakePdf(const QString& path, const StationState& state) {
     PrintTarget one;
-    one.printer = false;
-    one.pdfPath = path;
+    one.Printer = false;
+    one.PdfPath = path;
     bool opened = false;
     if (PaintReport(one, state, &opened) && PdfFileComplete(path))
         return true;
@@ -240,33 +240,33 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 }  // namespace
 
 bool PrintResultsTo(const PrintTarget& target, const StationState& state, QWidget* parent) {
-    if (target.printer) {
+    if (target.Printer) {
         bool opened = false;
         return PaintReport(target, state, &opened);
     }
 
     const QString copies = QStringLiteral("\nOdštampajte je u tri primerka.");
-    if (MakePdf(target.pdfPath, state)) {
+    if (MakePdf(target.PdfPath, state)) {
         Prompts::exclamation(parent, QStringLiteral("Calvex"),
                              QStringLiteral("Štampač nije instalisan, pa je izveštaj sačuvan "
                                             "kao PDF datoteka: %1")
-                                     .arg(Shown(target.pdfPath)) +
+                                     .arg(Shown(target.PdfPath)) +
                                  copies);
         return true;
     }
-    if (!target.fallbackPdfPath.isEmpty() && MakePdf(target.fallbackPdfPath, state)) {
+    if (!target.FallbackPdfPath.isEmpty() && MakePdf(target.FallbackPdfPath, state)) {
         Prompts::exclamation(parent, QStringLiteral("Calvex"),
                              QStringLiteral("Štampač nije instalisan, a u folder programa izveštaj "
                                             "nije mogao da se upiše, pa je sačuvan kao PDF "
                                             "datoteka: %1")
-                                     .arg(Shown(target.fallbackPdfPath)) +
+                                     .arg(Shown(target.FallbackPdfPath)) +
                                  copies);
         return true;
     }
-    const QString where = target.fallbackPdfPath.isEmpty()
-                              ? QStringLiteral(": %1").arg(Shown(target.pdfPath))
+    const QString where = target.FallbackPdfPath.isEmpty()
+                              ? QStringLiteral(": %1").arg(Shown(target.PdfPath))
                               : QStringLiteral(" ni kao %1 ni kao %2")
-                                    .arg(Shown(target.pdfPath), Shown(target.fallbackPdfPath));
+                                    .arg(Shown(target.PdfPath), Shown(target.FallbackPdfPath));
     Prompts::message(parent, Prompts::Icon::Critical, QStringLiteral("Calvex"),
                      QStringLiteral("Štampač nije instalisan, a izveštaj nije mogao da se "
                                     "sačuva kao PDF datoteka") +

@@ -49,9 +49,9 @@ private:
 // has no printer, so the page never vanishes. A PDF that cannot be made whole
 // at pdfPath is made at fallbackPdfPath instead (empty: no second place).
 struct PrintTarget {
-    bool printer = true;
-    QString pdfPath;          // native path when !printer
-    QString fallbackPdfPath;  // native path, or empty
+    bool Printer = true;
+    QString PdfPath;          // native path when !Printer
+    QString FallbackPdfPath;  // native path, or empty
 };
 
 // True when at least one printer is installed and the default one is usable.

@@ -56,11 +56,11 @@ std::optional<QColor> BackColorFor(const QString& value) {
 
 StartupPlan PlanStartup(const StationState& state) {
     StartupPlan plan;
-    plan.backColor = BackColorFor(state.setting(QStringLiteral("General"), QStringLiteral("BackColor")));
+    plan.BackColor = BackColorFor(state.setting(QStringLiteral("General"), QStringLiteral("BackColor")));
     const QString logo = ResolvePath(state.LogoFile);
     if (!state.LogoFile.isEmpty() && QFileInfo(logo).isFile())
-        plan.logoPath = logo;
-    plan.testsPresent = HasTestFiles(state.TestsFolder);
+        plan.LogoPath = logo;
+    plan.TestsPresent = HasTestFiles(state.TestsFolder);
     return plan;
 }
 

@@ -14,9 +14,9 @@ std::optional<QColor> BackColorFor(const QString& value);
 
 // What start-up decides from the program folder, before any window shows.
 struct StartupPlan {
-    std::optional<QColor> backColor;  // nullopt: standard colour
-    QString logoPath;                 // "" when there is no logo file
-    bool testsPresent = false;
+    std::optional<QColor> BackColor;  // nullopt: standard colour
+    QString LogoPath;                 // "" when there is no logo file
+    bool TestsPresent = false;
 };
 
 StartupPlan PlanStartup(const StationState& state);

@@ -60,9 +60,9 @@ TEST(InstalledStation, ReadsTheSettingsFolderAndTheTeachersTests) {
     EXPECT_EQ(state.setting(QStringLiteral("General"), QStringLiteral("BackColor")), "navy");
     EXPECT_EQ(state.languageString(1000), QString::fromUtf8("Podešeno"));
     const StartupPlan plan = PlanStartup(state);
-    EXPECT_EQ(plan.backColor, QColor(0, 0, 128));
-    EXPECT_EQ(QFileInfo(plan.logoPath).fileName(), "Logo.BMP");
-    EXPECT_TRUE(plan.testsPresent);
+    EXPECT_EQ(plan.BackColor, QColor(0, 0, 128));
+    EXPECT_EQ(QFileInfo(plan.LogoPath).fileName(), "Logo.BMP");
+    EXPECT_TRUE(plan.TestsPresent);
     const QVector<TestInfo> catalogue = ScanCatalogue(state.TestsFolder);
     EXPECT_EQ(names(catalogue), QStringList{"Novi"});
     ASSERT_EQ(catalogue.size(), 1);
@@ -79,9 +79,9 @@ TEST(InstalledStation, EmptySettingsFolderAndTestsFolderMeanDefaultsAndNoTests) 
     StationState state;
     state.setProgramFolder(m.layout.ProgramFolder, m.layout);
     const StartupPlan plan = PlanStartup(state);
-    EXPECT_FALSE(plan.backColor.has_value());
-    EXPECT_EQ(plan.logoPath, "");
-    EXPECT_FALSE(plan.testsPresent);
+    EXPECT_FALSE(plan.BackColor.has_value());
+    EXPECT_EQ(plan.LogoPath, "");
+    EXPECT_FALSE(plan.TestsPresent);
     EXPECT_EQ(state.languageString(1000), "");
     EXPECT_TRUE(ScanCatalogue(state.TestsFolder).isEmpty());
 }
@@ -97,7 +97,7 @@ TEST(InstalledStation, CopiedProgramFolderKeepsEverythingBesideIt) {
     EXPECT_EQ(state.setting(QStringLiteral("General"), QStringLiteral("BackColor")), "teal");
     EXPECT_EQ(state.languageString(1000), "");  // no lng.ini beside it: no language texts
     const StartupPlan plan = PlanStartup(state);
-    EXPECT_EQ(plan.logoPath, copy.filePath(QStringLiteral("logo.bmp")));
+    EXPECT_EQ(plan.LogoPath, copy.filePath(QStringLiteral("logo.bmp")));
     EXPECT_EQ(names(ScanCatalogue(state.TestsFolder)), QStringList{"Kopija"});
 }
 

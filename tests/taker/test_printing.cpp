@@ -124,28 +124,28 @@ TEST(PrintTargetTest, PrinterWhenInstalledElsePdfInTheProgramFolderOrTheFallback
     state.ResultLogPath = program.filePath(QStringLiteral("Ana 030724 140500.log"));
 
     const PrintTarget toPrinter = ChoosePrintTarget(true, state, now, fallback.path());
-    EXPECT_TRUE(toPrinter.printer);
+    EXPECT_TRUE(toPrinter.Printer);
 
     const PrintTarget toProgram = ChoosePrintTarget(false, state, now, fallback.path());
-    EXPECT_FALSE(toProgram.printer);
-    EXPECT_EQ(QFileInfo(toProgram.pdfPath).absoluteFilePath(),
+    EXPECT_FALSE(toProgram.Printer);
+    EXPECT_EQ(QFileInfo(toProgram.PdfPath).absoluteFilePath(),
               QFileInfo(program.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
     // Should the program folder refuse the file itself, the user's folder takes it.
-    EXPECT_EQ(QFileInfo(toProgram.fallbackPdfPath).absoluteFilePath(),
+    EXPECT_EQ(QFileInfo(toProgram.FallbackPdfPath).absoluteFilePath(),
               QFileInfo(fallback.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
 
     state.setProgramFolder(program.filePath(QStringLiteral("gone")));  // cannot be written
     const PrintTarget toFallback = ChoosePrintTarget(false, state, now, fallback.path());
-    EXPECT_EQ(QFileInfo(toFallback.pdfPath).absoluteFilePath(),
+    EXPECT_EQ(QFileInfo(toFallback.PdfPath).absoluteFilePath(),
               QFileInfo(fallback.filePath(QStringLiteral("Ana 030724 140500.pdf"))).absoluteFilePath());
-    EXPECT_TRUE(toFallback.fallbackPdfPath.isEmpty());  // no second try in the same place
+    EXPECT_TRUE(toFallback.FallbackPdfPath.isEmpty());  // no second try in the same place
 }
 
 TEST(PrintSetup, A4PortraitThreeCopiesInTwips) {
     TestFolder folder;
     PrintTarget target;
-    target.printer = false;
-    target.pdfPath = folder.filePath(QStringLiteral("new/report.pdf"));
+    target.Printer = false;
+    target.PdfPath = folder.filePath(QStringLiteral("new/report.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));  // whatever was set before
     printer.setPageOrientation(QPageLayout::Landscape);
@@ -156,7 +156,7 @@ TEST(PrintSetup, A4PortraitThreeCopiesInTwips) {
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
-    EXPECT_EQ(printer.outputFileName(), target.pdfPath);
+    EXPECT_EQ(printer.outputFileName(), target.PdfPath);
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("new"))).isDir());
 }
 
@@ -177,8 +177,8 @@ protected:
     // A PDF target in the test's folder, with no second place.
     PrintTarget pdfAt(const QString& relative) const {
         PrintTarget target;
-        target.printer = false;
-        target.pdfPath = folder.filePath(relative);
+        target.Printer = false;
+        target.PdfPath = folder.filePath(relative);
         return target;
     }
     TestFolder folder;
@@ -189,25 +189,25 @@ TEST_F(PdfPrint, OneA4PageWithEveryRowAndTheUserIsTold) {
     state.ResultLogPath = folder.filePath(QStringLiteral("Žarko Petrović 030724 140500.log"));
     const PrintTarget target = ChoosePrintTarget(false, state, QDateTime::currentDateTime(), folder.path());
     ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
-    ASSERT_TRUE(QFile::exists(target.pdfPath));
+    ASSERT_TRUE(QFile::exists(target.PdfPath));
     if (qEnvironmentVariableIsSet("CALVEX_KEEP_PDF"))
-        QFile::copy(target.pdfPath, qEnvironmentVariable("CALVEX_KEEP_PDF"));
+        QFile::copy(target.PdfPath, qEnvironmentVariable("CALVEX_KEEP_PDF"));
 
     ASSERT_EQ(Prompts::shown().size(), 1);
     EXPECT_EQ(Prompts::shown()[0].kind, QStringLiteral("exclamation"));
-    EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(target.pdfPath)));
+    EXPECT_TRUE(Prompts::shown()[0].text.contains(QDir::toNativeSeparators(target.PdfPath)));
     // The file holds one copy; the report is meant for three.
     EXPECT_TRUE(Prompts::shown()[0].text.contains(QStringLiteral("tri primerka")))
         << Prompts::shown()[0].text.toStdString();
 
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {target.pdfPath});
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {target.PdfPath});
     ASSERT_FALSE(info.isEmpty()) << "pdfinfo (poppler-utils) is needed";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
         << info.toStdString();
 
     // Each row on a line of its own, in page order.
-    QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), target.pdfPath, QStringLiteral("-")});
+    QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), target.PdfPath, QStringLiteral("-")});
     text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     const QStringList rows = {
@@ -244,7 +244,7 @@ TEST_F(PdfPrint, RowsLandAtTheirTwipsOnThePage) {
     const StationState state = ReportState(folder);
     const PrintTarget target = pdfAt(QStringLiteral("page.pdf"));
     ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
-    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), target.pdfPath, QStringLiteral("-")});
+    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), target.PdfPath, QStringLiteral("-")});
     ASSERT_FALSE(boxes.isEmpty()) << "pdftotext (poppler-utils) is needed";
     const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
@@ -290,7 +290,7 @@ TEST_F(PdfPrint, OnlyAWholePdfCountsAsSaved) {
     ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
     const QByteArray whole = folder.read(QStringLiteral("whole.pdf"));
     ASSERT_GT(whole.size(), 1000);
-    EXPECT_TRUE(PdfFileComplete(target.pdfPath));
+    EXPECT_TRUE(PdfFileComplete(target.PdfPath));
 
     QByteArray shifted = whole;
     shifted.insert(whole.size() / 2, QByteArray(10, ' '));  // the cross-reference no longer fits
@@ -366,7 +366,7 @@ TEST_F(PdfPrint, FullProgramFolderFallsBackToTheUsersFolder) {
     state.setProgramFolder(full.path());
     state.ResultLogPath = fallback.filePath(QStringLiteral("Ana 030724 140500.log"));
     const PrintTarget target = ChoosePrintTarget(false, state, QDateTime::currentDateTime(), fallback.path());
-    ASSERT_EQ(QFileInfo(target.pdfPath).absolutePath(), QFileInfo(full.path()).absoluteFilePath());
+    ASSERT_EQ(QFileInfo(target.PdfPath).absolutePath(), QFileInfo(full.path()).absoluteFilePath());
 
     ASSERT_TRUE(PrintResultsTo(target, state, nullptr));
     EXPECT_TRUE(full.entries().isEmpty()) << full.entries().join(", ").toStdString();
@@ -385,7 +385,7 @@ TEST_F(PdfPrint, WhenBothPlacesRefuseTheUserIsToldPlainly) {
     StationState state = ReportState(folder);
     state.setProgramFolder(program.path());
     const PrintTarget target = ChoosePrintTarget(false, state, QDateTime::currentDateTime(), fallback.path());
-    ASSERT_FALSE(target.fallbackPdfPath.isEmpty());
+    ASSERT_FALSE(target.FallbackPdfPath.isEmpty());
     bool made = true;
     {
         FileSizeLimit limit(2048);
@@ -398,8 +398,8 @@ TEST_F(PdfPrint, WhenBothPlacesRefuseTheUserIsToldPlainly) {
     const QString text = Prompts::shown()[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("nije mogao"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("sačuvan kao"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target.pdfPath))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target.fallbackPdfPath))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target.PdfPath))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target.FallbackPdfPath))) << text.toStdString();
 }
 
 TEST_F(PdfPrint, AFileThatCannotBeWrittenIsReportedNotClaimed) {
