@@ -42,7 +42,7 @@ struct Bank {
         writeOld(savedFile, bytes);
         EditorDocument doc;
         if (doc.Open(file))
-            saved = EncodeForFile(ComposeTestFile(doc.test(), kSavedAt, file));
+            saved = EncodeForFile(ComposeTestFile(doc.Test(), kSavedAt, file));
     }
 };
 
@@ -58,7 +58,7 @@ void BM_EditorOpen(benchmark::State& state) {
         EditorDocument doc;
         if (!doc.Open(file) || doc.QuestionCount() != BigQuestionCount)
             state.SkipWithError("the bank did not open whole");
-        benchmark::DoNotOptimize(doc.test());
+        benchmark::DoNotOptimize(doc.Test());
     }
     state.SetBytesProcessed(state.iterations() * bank().saved.size());
 }

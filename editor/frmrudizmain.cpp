@@ -650,7 +650,7 @@ void frmRudizMain::showTypePanel(int typeIndex) {
 }
 
 void frmRudizMain::GetQuestion() {
-    const QuestionRecord* record = doc_.current();
+    const QuestionRecord* record = doc_.Current();
     DisableControls();
     if (!record)
         return;
@@ -705,7 +705,7 @@ void frmRudizMain::typeChosen(int index) {
         return;
     showTypePanel(index);
     doc_.setType(index);
-    if (const QuestionRecord* record = doc_.current())
+    if (const QuestionRecord* record = doc_.Current())
         showMarks(*record);
 }
 

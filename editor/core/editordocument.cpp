@@ -99,7 +99,7 @@ EditorDocument::~EditorDocument() {
     undo_.clear();
 }
 
-const QuestionRecord* EditorDocument::current() const {
+const QuestionRecord* EditorDocument::Current() const {
     return position_ >= 1 && position_ <= QuestionCount() ? &doc_.Questions.at(position_ - 1)
                                                           : nullptr;
 }
@@ -172,12 +172,12 @@ bool EditorDocument::Add() {
 }
 
 void EditorDocument::Delete() {
-    if (const QuestionRecord* q = current())
+    if (const QuestionRecord* q = Current())
         push(new DeleteQuestion(this, position_, *q));
 }
 
 void EditorDocument::editCurrent(const QuestionRecord& after, EditPlace place, int answer) {
-    const QuestionRecord* q = current();
+    const QuestionRecord* q = Current();
     if (q && !(*q == after))
         push(new ChangeQuestion(this, position_, place, answer, *q, after));
 }
@@ -189,7 +189,7 @@ void EditorDocument::setGeneral(GeneralField field, const QString& value) {
 }
 
 void EditorDocument::setQuestionText(const QString& text) {
-    if (const QuestionRecord* q = current()) {
+    if (const QuestionRecord* q = Current()) {
         QuestionRecord after = *q;
         after.Question = text;
         editCurrent(after, EditPlace::QuestionText);
@@ -197,7 +197,7 @@ void EditorDocument::setQuestionText(const QString& text) {
 }
 
 void EditorDocument::setAnswer(int answer, const QString& text) {
-    const QuestionRecord* q = current();
+    const QuestionRecord* q = Current();
     if (!q || answer < 1 || answer > 8)
         return;
     QuestionRecord after = *q;
@@ -206,7 +206,7 @@ void EditorDocument::setAnswer(int answer, const QString& text) {
 }
 
 void EditorDocument::setType(int type) {
-    if (const QuestionRecord* q = current()) {
+    if (const QuestionRecord* q = Current()) {
         QuestionRecord after = *q;
         after.Type = static_cast<qint16>(type);
         after.CA = CAAfterTypeSwitch(*q, type);
@@ -215,7 +215,7 @@ void EditorDocument::setType(int type) {
 }
 
 void EditorDocument::setCA(const QString& ca) {
-    if (const QuestionRecord* q = current()) {
+    if (const QuestionRecord* q = Current()) {
         QuestionRecord after = *q;
         after.CA = ca;
         editCurrent(after, EditPlace::Marks);
@@ -223,7 +223,7 @@ void EditorDocument::setCA(const QString& ca) {
 }
 
 void EditorDocument::setPicture(const QString& path) {
-    if (const QuestionRecord* q = current()) {
+    if (const QuestionRecord* q = Current()) {
         if (!path.isEmpty()) {
             chosenPictures_.insert(path);
             savedPictures_.remove(path);  // chosen again: shown from its path until saved

@@ -67,14 +67,14 @@ public:
     explicit EditorDocument(QObject* parent = nullptr);
     ~EditorDocument() override;
 
-    const TestDocument& test() const { return doc_; }
+    const TestDocument& Test() const { return doc_; }
     const QString& FileName() const { return fileName_; }
     int QuestionCount() const { return static_cast<int>(doc_.Questions.size()); }
     int CurrentPosition() const { return position_; }
     bool Modified() const { return !undo_.isClean(); }
     QUndoStack& undoStack() { return undo_; }
     // The record on screen, or nullptr at position 0.
-    const QuestionRecord* current() const;
+    const QuestionRecord* Current() const;
     // "Calvedit - Untitled" or "Calvedit - " and the file name.
     QString Caption() const;
     QString General(GeneralField field) const;

@@ -39,7 +39,7 @@ void fill(EditorDocument& doc, int count) {
 
 QStringList questionTexts(const EditorDocument& doc) {
     QStringList out;
-    for (const QuestionRecord& q : doc.test().Questions)
+    for (const QuestionRecord& q : doc.Test().Questions)
         out << q.Question;
     return out;
 }
@@ -111,7 +111,7 @@ TEST(EditorDocument, StartsEmptyAndUntitled) {
     EXPECT_EQ(doc.CurrentPosition(), 0);
     EXPECT_FALSE(doc.Modified());
     EXPECT_EQ(doc.General(GeneralField::Date), "");
-    EXPECT_EQ(doc.current(), nullptr);
+    EXPECT_EQ(doc.Current(), nullptr);
 }
 
 TEST(EditorDocument, NewTestEmptiesEverythingAndDatesToday) {
@@ -119,13 +119,13 @@ TEST(EditorDocument, NewTestEmptiesEverythingAndDatesToday) {
     fill(doc, 3);
     doc.setGeneral(GeneralField::TestName, "Istorija");
     doc.NewTest(QDate(2026, 12, 16));
-    EXPECT_EQ(doc.test().Questions.size(), 0);
+    EXPECT_EQ(doc.Test().Questions.size(), 0);
     EXPECT_EQ(doc.General(GeneralField::TestName), "");
     EXPECT_EQ(doc.General(GeneralField::Date), "12-16-2026");
     EXPECT_EQ(doc.CurrentPosition(), 0);
     EXPECT_FALSE(doc.Modified());
     doc.Add();
-    EXPECT_EQ(*doc.current(), QuestionRecord());  // the new question 1 is empty
+    EXPECT_EQ(*doc.Current(), QuestionRecord());  // the new question 1 is empty
 }
 
 // Modified is "not at the undo stack's clean point": storing what a record
@@ -137,7 +137,7 @@ TEST(EditorDocument, StoringWhatIsThereIsNoEdit) {
     ASSERT_TRUE(doc.Save(dir.filePath("t.tst"), kSavedAt));
     ASSERT_FALSE(doc.Modified());
     const int steps = doc.undoStack().count();
-    doc.setQuestionText(doc.current()->Question);
+    doc.setQuestionText(doc.Current()->Question);
     doc.setAnswer(1, QString());
     doc.setType(0);
     doc.setCA(QString());
@@ -198,11 +198,11 @@ TEST(EditorDocument, TypingInOneBoxIsOneStep) {
     doc.MoveTo(2);
     doc.undoStack().undo();
     EXPECT_EQ(doc.CurrentPosition(), 1);  // an undo shows what it changes
-    EXPECT_EQ(doc.current()->Answers[1], "neva");
+    EXPECT_EQ(doc.Current()->Answers[1], "neva");
     doc.undoStack().undo();
-    EXPECT_EQ(doc.current()->Answers[2], "");
+    EXPECT_EQ(doc.Current()->Answers[2], "");
     doc.undoStack().undo();
-    EXPECT_EQ(doc.current()->Answers[1], "");
+    EXPECT_EQ(doc.Current()->Answers[1], "");
     EXPECT_FALSE(doc.Modified());
 
     // Typing back to what was there undoes itself.
@@ -240,19 +240,19 @@ TEST(EditorDocument, EveryEditUndoesAndRedoes) {
         doc.MoveTo(3);
         doc.setPicture("/slike/c.jpg");
         doc.MoveTo(1);
-        const TestDocument before = doc.test();
+        const TestDocument before = doc.Test();
         c.edit(doc);
-        const TestDocument after = doc.test();
+        const TestDocument after = doc.Test();
         const int shownAfter = doc.CurrentPosition();
         ASSERT_NE(after, before);
         doc.MoveTo(1);
         QSignalSpy shown(&doc, &EditorDocument::changeShown);
         doc.undoStack().undo();
-        EXPECT_EQ(doc.test(), before);
+        EXPECT_EQ(doc.Test(), before);
         ASSERT_EQ(shown.count(), 1);
         EXPECT_EQ(shown.at(0).at(0).value<EditPlace>(), c.place);
         doc.undoStack().redo();
-        EXPECT_EQ(doc.test(), after);
+        EXPECT_EQ(doc.Test(), after);
         EXPECT_EQ(doc.CurrentPosition(), shownAfter);
     }
 }
@@ -266,13 +266,13 @@ TEST(EditorDocument, UndoneDeleteKeepsThePicture) {
     fill(doc, 3);
     doc.MoveTo(2);
     doc.setPicture(map);
-    const QuestionRecord second = *doc.current();
+    const QuestionRecord second = *doc.Current();
     doc.Delete();
     ASSERT_EQ(questionTexts(doc), QStringList({"q1", "q3"}));
     doc.undoStack().undo();
     EXPECT_EQ(questionTexts(doc), QStringList({"q1", "q2", "q3"}));
     EXPECT_EQ(doc.CurrentPosition(), 2);
-    EXPECT_EQ(*doc.current(), second);
+    EXPECT_EQ(*doc.Current(), second);
     QDir().mkpath(dir.filePath("t"));
     ASSERT_TRUE(doc.Save(dir.filePath("t/a.tst"), kSavedAt));
     EXPECT_EQ(dir.read("t/a_files/map.jpg"), "MAP");
@@ -286,11 +286,11 @@ TEST(EditorDocument, EditsWithoutAQuestionChangeNothing) {
     doc.setType(1);
     doc.setCA("1");
     EXPECT_FALSE(doc.Modified());
-    EXPECT_EQ(doc.test(), TestDocument());
+    EXPECT_EQ(doc.Test(), TestDocument());
     fill(doc, 1);
     doc.setAnswer(0, "out of range");
     doc.setAnswer(9, "out of range");
-    EXPECT_EQ(doc.current()->Answers, (std::array<QString, 8>{}));
+    EXPECT_EQ(doc.Current()->Answers, (std::array<QString, 8>{}));
 }
 
 TEST(EditorDocument, MovingDoesNotModifyAddAndDeleteDo) {
@@ -379,12 +379,12 @@ TEST(EditorDocument, SaveThenOpenGivesTheSameDocument) {
 
     EditorDocument back;
     ASSERT_TRUE(back.Open(file));
-    TestDocument expected = doc.test();
+    TestDocument expected = doc.Test();
     expected.Date = "03-07-2024";  // the day of saving
-    EXPECT_EQ(back.test(), expected);
+    EXPECT_EQ(back.Test(), expected);
     EXPECT_EQ(back.CurrentPosition(), 1);
     EXPECT_FALSE(back.Modified());
-    EXPECT_EQ(back.test().Questions[0].Question.size(), 1024);
+    EXPECT_EQ(back.Test().Questions[0].Question.size(), 1024);
 }
 
 TEST(EditorDocument, OpenFailureKeepsTheDocument) {
@@ -419,7 +419,7 @@ TEST(EditorDocument, ABankBeyondWhatADocumentHoldsIsNotSavedOverItsFile) {
     EXPECT_TRUE(notes.Cut);
     EXPECT_EQ(notes.SectionsInFile, 40000);
     EXPECT_EQ(doc.QuestionCount(), MaxQuestions);
-    EXPECT_EQ(doc.test().Questions.last().Question, "q32767");
+    EXPECT_EQ(doc.Test().Questions.last().Question, "q32767");
     doc.setGeneral(GeneralField::Author, "N. N.");
 
     QString error;
@@ -514,7 +514,7 @@ TEST(EditorDocumentSaveFailure, FolderRefusesNewFilesTargetWrittenInPlace) {
     EXPECT_FALSE(doc.Modified());
     EditorDocument back;
     ASSERT_TRUE(back.Open(target));
-    EXPECT_EQ(back.test().Questions[1].Question, "changed in place");
+    EXPECT_EQ(back.Test().Questions[1].Question, "changed in place");
 }
 
 // ---- Pictures -------------------------------------------------------------------
@@ -528,7 +528,7 @@ protected:
     QString pictureValue(const QString& file, int n) {
         EditorDocument back;
         EXPECT_TRUE(back.Open(file));
-        return back.test().Questions.value(n - 1).Picture;
+        return back.Test().Questions.value(n - 1).Picture;
     }
 
     TestFolder dir;
@@ -542,14 +542,14 @@ TEST_F(PictureCopies, FirstSaveCopiesChosenPicturesBesideTheTest) {
     doc.setPicture(map);
     EXPECT_TRUE(doc.Modified());
     QDir().mkpath(dir.filePath("tests"));
-    EXPECT_EQ(doc.PictureFile(*doc.current()), map);
+    EXPECT_EQ(doc.PictureFile(*doc.Current()), map);
     QStringList problems;
     ASSERT_TRUE(doc.Save(dir.filePath("tests/history.tst"), kSavedAt, nullptr, &problems));
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     EXPECT_EQ(read("tests/history_files/map.jpg"), "MAP");
     EXPECT_EQ(pictureValue(dir.filePath("tests/history.tst"), 1), "\\history_files\\map.jpg");
     // The record still names the chosen file, so later saves copy it again.
-    EXPECT_EQ(doc.current()->Picture, map);
+    EXPECT_EQ(doc.Current()->Picture, map);
 }
 
 TEST_F(PictureCopies, SaveAsIntoAnotherFolderTakesStoredPicturesAlong) {
@@ -561,7 +561,7 @@ TEST_F(PictureCopies, SaveAsIntoAnotherFolderTakesStoredPicturesAlong) {
         "[General]\nQuestionCount=3\n\n[Q1]\nPicture=\\a_files\\map.jpg\n\n"
         "[Q2]\nPicture=\\A_FILES\\river.jpg\n\n[Q3]\nPicture=\\a_files\\missing.jpg\n");
     ASSERT_TRUE(doc.Open(old));
-    EXPECT_EQ(doc.PictureFile(*doc.current()), QDir::toNativeSeparators(dir.filePath("old/a_files/map.jpg")));
+    EXPECT_EQ(doc.PictureFile(*doc.Current()), QDir::toNativeSeparators(dir.filePath("old/a_files/map.jpg")));
     doc.Add();
     doc.setPicture(chosen);
     QDir().mkpath(dir.filePath("new"));
@@ -581,7 +581,7 @@ TEST_F(PictureCopies, SaveAsIntoAnotherFolderTakesStoredPicturesAlong) {
     EXPECT_EQ(read("old/a_files/map.jpg"), "MAP");  // the old test keeps its own
 
     // The document now lives at the new name and finds its pictures there.
-    EXPECT_EQ(doc.PictureFile(doc.test().Questions[0]),
+    EXPECT_EQ(doc.PictureFile(doc.Test().Questions[0]),
               QDir::toNativeSeparators(dir.filePath("new/a_files/map.jpg")));
 }
 
@@ -617,8 +617,8 @@ TEST_F(PictureCopies, LaterSavesUnderTheNewNameTakeThePicturesAlong) {
     EXPECT_TRUE(problems.isEmpty());
     EXPECT_EQ(pictureValue(b, 1), "\\b_files\\map.jpg");
     EXPECT_EQ(read("t/b_files/map.jpg"), "MAP");
-    EXPECT_EQ(doc.current()->Picture, "\\b_files\\map.jpg");
-    EXPECT_EQ(doc.PictureFile(*doc.current()), QDir::toNativeSeparators(dir.filePath("t/b_files/map.jpg")));
+    EXPECT_EQ(doc.Current()->Picture, "\\b_files\\map.jpg");
+    EXPECT_EQ(doc.PictureFile(*doc.Current()), QDir::toNativeSeparators(dir.filePath("t/b_files/map.jpg")));
 }
 
 TEST_F(PictureCopies, CopiesThatFailAreListed) {
@@ -654,8 +654,8 @@ TEST_F(PictureCopies, SaveAsNeverReplacesAnotherTestsPicture) {
     EXPECT_EQ(read("x/a_files/slika1_3.jpg"), "OURS");
     EXPECT_EQ(ReadQuestionValues(their, 1).Picture, "\\a_files\\slika1.jpg");  // the other test is untouched
     EXPECT_EQ(FindPictureFile(their, "\\a_files\\slika1.jpg"), QDir::toNativeSeparators(theirs));
-    EXPECT_EQ(doc.current()->Picture, "\\a_files\\slika1_3.jpg");
-    EXPECT_EQ(doc.PictureFile(*doc.current()), QDir::toNativeSeparators(dir.filePath("x/a_files/slika1_3.jpg")));
+    EXPECT_EQ(doc.Current()->Picture, "\\a_files\\slika1_3.jpg");
+    EXPECT_EQ(doc.PictureFile(*doc.Current()), QDir::toNativeSeparators(dir.filePath("x/a_files/slika1_3.jpg")));
 
     // Saved again, the copy made is found in place: no fourth name.
     ASSERT_TRUE(doc.Save(dir.filePath("x/b.tst"), kSavedAt, nullptr, &problems));
@@ -688,7 +688,7 @@ TEST_F(PictureCopies, PicturesOfOneNameStayApartUnlessTheyAreTheSame) {
     EXPECT_EQ(QDir(dir.filePath("t/h_files")).entryList(QDir::Files).size(), 4);
     // What the editor shows is what the station shows.
     for (int n = 1; n <= 5; ++n) {
-        const QuestionRecord& q = doc.test().Questions[n - 1];
+        const QuestionRecord& q = doc.Test().Questions[n - 1];
         EXPECT_EQ(doc.PictureShown(q), pictureValue(saved, n)) << n;
         QFile shown(doc.PictureFile(q));
         ASSERT_TRUE(shown.open(QIODevice::ReadOnly)) << n;

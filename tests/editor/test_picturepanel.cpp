@@ -89,7 +89,7 @@ protected:
             "[Q2]\nPicture=\\a_files\\lost.bmp\n\n[Q3]\nPicture=\n");
         QDir().mkpath(dir.filePath("new"));
     }
-    PictureDisplay shown(int n) { return DescribePicture(doc, doc.test().Questions.at(n - 1)); }
+    PictureDisplay shown(int n) { return DescribePicture(doc, doc.Test().Questions.at(n - 1)); }
     QString native(const QString& relative) { return QDir::toNativeSeparators(dir.filePath(relative)); }
 
     TestFolder dir;
@@ -127,10 +127,10 @@ TEST_F(DescribePictureTest, ChosenPicturesShowFromTheirPathUntilSaved) {
     const PictureDisplay fromCopy{"\\a_files\\river.bmp", native("new/a_files/river.bmp"),
                                   info("Width: 30", "Height: 40", "Colors: 8 bit")};
     EXPECT_EQ(shown(3), fromCopy);
-    EXPECT_EQ(doc.test().Questions[2].Picture, chosen);  // later saves copy it anew
+    EXPECT_EQ(doc.Test().Questions[2].Picture, chosen);  // later saves copy it anew
     EditorDocument reopened;
     ASSERT_TRUE(reopened.Open(dir.filePath("new/b.tst")));
-    EXPECT_EQ(DescribePicture(reopened, reopened.test().Questions[2]), fromCopy);
+    EXPECT_EQ(DescribePicture(reopened, reopened.Test().Questions[2]), fromCopy);
 
     // Chosen again: from its path until the next save.
     doc.setPicture(chosen);

@@ -130,7 +130,7 @@ protected:
     // The control's own state; a disabled panel around it aside.
     bool enabled(const QString& name) { return !get(name)->testAttribute(Qt::WA_ForceDisabled); }
     bool checked(const QString& name) { return get<QAbstractButton>(name)->isChecked(); }
-    QString ca() { return doc().current() ? doc().current()->CA : QStringLiteral("<none>"); }
+    QString ca() { return doc().Current() ? doc().Current()->CA : QStringLiteral("<none>"); }
     QStringList kinds() {
         QStringList out;
         for (const auto& r : Prompts::shown())
@@ -279,11 +279,11 @@ TEST_F(EditorWindow, AddOnAnEmptyTest) {
     EXPECT_EQ(text("txtQuestion"), "");
     EXPECT_TRUE(enabled("cmdDelete"));
     EXPECT_TRUE(doc().Modified());
-    EXPECT_EQ(*doc().current(), QuestionRecord());
+    EXPECT_EQ(*doc().Current(), QuestionRecord());
     EXPECT_EQ(get<QTabBar>("TabStrip2")->currentIndex(), 0);
     ASSERT_EQ(QApplication::focusWidget(), get("txtQuestion"));
     QTest::keyClicks(QApplication::focusWidget(), "Koliko?");
-    EXPECT_EQ(doc().current()->Question, "Koliko?");
+    EXPECT_EQ(doc().Current()->Question, "Koliko?");
 }
 
 TEST_F(EditorWindow, AnAnswerEnablesTheNextBoxAndItsMark) {
@@ -300,8 +300,8 @@ TEST_F(EditorWindow, AnAnswerEnablesTheNextBoxAndItsMark) {
     EXPECT_FALSE(enabled("optAnswer_0"));
     EXPECT_FALSE(enabled("chkAnswer_0"));
     EXPECT_EQ(text("txtAnswer_1"), "Dunav");  // kept, in the box and the record
-    EXPECT_EQ(doc().current()->Answers[1], "Dunav");
-    EXPECT_EQ(doc().current()->Answers[0], "");
+    EXPECT_EQ(doc().Current()->Answers[1], "Dunav");
+    EXPECT_EQ(doc().Current()->Answers[0], "");
 
     const QString file = dir.filePath("reke.tst");
     Prompts::queueFileName(file);
@@ -323,7 +323,7 @@ TEST_F(EditorWindow, MarksOfBothTypesSetCA) {
 
     tab("TabStrip2", 0);
     chooseType(1);
-    EXPECT_EQ(doc().current()->Type, 1);
+    EXPECT_EQ(doc().Current()->Type, 1);
     tab("TabStrip2", 1);
     EXPECT_EQ(text("lblCA"), "Correct answers");
     EXPECT_TRUE(get("chkAnswer_0")->isVisible());
@@ -471,10 +471,10 @@ TEST_F(EditorWindow, TypingStopsAtTheLimits) {
     EXPECT_EQ(text("txtPassingScore"), "100");
     add(1);
     type("txtAnswer_0", QString(260, 'a'));
-    EXPECT_EQ(doc().current()->Answers[0].size(), 255);
+    EXPECT_EQ(doc().Current()->Answers[0].size(), 255);
     tab("TabStrip2", 0);
     type("txtQuestion", QString(1030, 'q'));
-    EXPECT_EQ(doc().current()->Question, QString(1024, 'q'));
+    EXPECT_EQ(doc().Current()->Question, QString(1024, 'q'));
 }
 
 // A paste longer than a box takes keeps the first characters that fit.
@@ -510,7 +510,7 @@ TEST_F(EditorWindow, PastingIntoALimitedBoxKeepsWhatFits) {
         EXPECT_EQ(text(c.box), c.after);
     }
     EXPECT_EQ(doc().General(GeneralField::SuggestedTime), "123");
-    EXPECT_EQ(doc().current()->Answers[0], QString(250, 'a') + "12345");
+    EXPECT_EQ(doc().Current()->Answers[0], QString(250, 'a') + "12345");
 }
 
 // ---- Files ---------------------------------------------------------------------------------
@@ -587,7 +587,7 @@ TEST_F(EditorWindow, AuthoredTestIsSavedInTheExactLayout) {
     EXPECT_EQ(second.replace("10:15:03", "10:15:00"), first);
 
     // Opened again, it is the same document.
-    const TestDocument authored = doc().test();
+    const TestDocument authored = doc().Test();
     Prompts::clearShown();
     open(file);
     EXPECT_TRUE(Prompts::shown().size() == 1);  // unmodified: only the dialog
@@ -595,7 +595,7 @@ TEST_F(EditorWindow, AuthoredTestIsSavedInTheExactLayout) {
     expectedDoc.TestName = "Geografija Evrope";
     expectedDoc.Date = "12-16-2026";
     expectedDoc.Questions[1].Answers[2] = "Tisa";
-    EXPECT_EQ(doc().test(), expectedDoc);
+    EXPECT_EQ(doc().Test(), expectedDoc);
     EXPECT_EQ(text("txtDate"), "12-16-2026");
 }
 
@@ -620,7 +620,7 @@ TEST_F(EditorWindow, OpeningOddFiles) {
     moveTo(3);
     EXPECT_EQ(text("txtQuestion"), "");
     EXPECT_EQ(get<QComboBox>("cmbType")->currentText(), "One answer");
-    EXPECT_EQ(*doc().current(), QuestionRecord());
+    EXPECT_EQ(*doc().Current(), QuestionRecord());
 
     open(writeTest("none.tst", 0));
     EXPECT_EQ(text("lblQuestion"), "0");
@@ -692,7 +692,7 @@ TEST_F(EditorWindow, OpeningTellsWhatASaveWouldNotKeep) {
                              "[Q2]: a question beyond the 1 that QuestionCount names", "Save As"})
         EXPECT_TRUE(said.contains(line)) << line << "\n" << said.toStdString();
     // Long values are held whole: the question is not among the losses.
-    EXPECT_EQ(doc().current()->Question.size(), 1500);
+    EXPECT_EQ(doc().Current()->Question.size(), 1500);
     questionsTab(0);
     EXPECT_EQ(text("txtQuestion").size(), 1500);
     EXPECT_FALSE(doc().Modified());
@@ -894,11 +894,11 @@ TEST_F(EditorWindow, LoadAndClearFromTheKeyboard) {
     ASSERT_EQ(QApplication::focusWidget(), get("cmdLoadPicture"));
     Prompts::queueFileName(bmp);
     QTest::keyClick(get("cmdLoadPicture"), Qt::Key_Space);
-    EXPECT_EQ(doc().current()->Picture, bmp);
+    EXPECT_EQ(doc().Current()->Picture, bmp);
     QTest::keyClick(get("cmdLoadPicture"), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), get("cmdClearPicture"));
     QTest::keyClick(get("cmdClearPicture"), Qt::Key_Space);
-    EXPECT_EQ(doc().current()->Picture, "");
+    EXPECT_EQ(doc().Current()->Picture, "");
 }
 
 TEST_F(EditorWindow, LoadShowsThePictureAndWhatItsHeaderSays) {
@@ -932,7 +932,7 @@ TEST_F(EditorWindow, LoadShowsThePictureAndWhatItsHeaderSays) {
         ASSERT_EQ(kinds(), QStringList({"open"}));
         EXPECT_EQ(Prompts::shown()[0].text, "Picture files|*.jpg;*.bmp;*.gif|All files (*.*)|*.*");
         EXPECT_EQ(pictureTexts(), QStringList({c.path}) + c.info);
-        EXPECT_EQ(doc().current()->Picture, c.path);
+        EXPECT_EQ(doc().Current()->Picture, c.path);
         EXPECT_TRUE(doc().Modified());
         EXPECT_EQ(!preview().isNull(), c.preview);
         if (QString(c.name) == "24-bit bmp")
@@ -948,7 +948,7 @@ TEST_F(EditorWindow, ClearEmptiesThePanel) {
     ASSERT_FALSE(preview().isNull());
     Prompts::queueFileName("");  // a cancelled dialog changes nothing
     click("cmdLoadPicture");
-    EXPECT_EQ(doc().current()->Picture, bmp);
+    EXPECT_EQ(doc().Current()->Picture, bmp);
     EXPECT_FALSE(preview().isNull());
 
     const struct {
@@ -964,7 +964,7 @@ TEST_F(EditorWindow, ClearEmptiesThePanel) {
         click("cmdClearPicture");
         EXPECT_EQ(pictureTexts(), QStringList({"", "Width: ", "Height: ", "Colors: "}));
         EXPECT_TRUE(preview().isNull());
-        EXPECT_EQ(doc().current()->Picture, "");
+        EXPECT_EQ(doc().Current()->Picture, "");
         EXPECT_EQ(doc().Modified(), c.hadPicture);
     }
 }
@@ -978,7 +978,7 @@ TEST_F(EditorWindow, WithoutAQuestionAPictureIsShownButNotStored) {
     EXPECT_EQ(doc().QuestionCount(), 0);
     // A question added afterwards starts without it.
     click("cmdInsert");
-    EXPECT_EQ(doc().current()->Picture, "");
+    EXPECT_EQ(doc().Current()->Picture, "");
     EXPECT_EQ(pictureTexts(), QStringList({"", "Width: ", "Height: ", "Colors: "}));
 }
 

@@ -154,14 +154,14 @@ TEST_F(EditorHabits, UndoReachesTypingAfterAMove) {
     answer->setFocus();
     answer->end(false);
     QTest::keyClicks(answer, "xy");
-    ASSERT_EQ(doc().current()->Answers[1], "b1xy");
+    ASSERT_EQ(doc().Current()->Answers[1], "b1xy");
     // The box's own undo, while it is on screen.
     keys(answer, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(answer->text(), "b1");
-    EXPECT_EQ(doc().current()->Answers[1], "b1");
+    EXPECT_EQ(doc().Current()->Answers[1], "b1");
     EXPECT_FALSE(doc().Modified());
     keys(answer, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(doc().current()->Answers[1], "b1xy");
+    EXPECT_EQ(doc().Current()->Answers[1], "b1xy");
 
     get<QScrollBar>("HScroll1")->setValue(3);
     get<QScrollBar>("HScroll1")->setValue(2);
@@ -169,7 +169,7 @@ TEST_F(EditorHabits, UndoReachesTypingAfterAMove) {
     keys(get("txtAnswer_0"), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(doc().CurrentPosition(), 1);
     EXPECT_EQ(get<QLineEdit>("txtAnswer_1")->text(), "b1");
-    EXPECT_EQ(doc().current()->Answers[1], "b1");
+    EXPECT_EQ(doc().Current()->Answers[1], "b1");
     EXPECT_FALSE(doc().Modified());
     Press(window.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(get<QLineEdit>("txtAnswer_1")->text(), "b1xy");
