@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and starts the testing station on the bundled demo tests.
 # "./run.sh editor" starts the test editor instead.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the selection window over a large tests folder: the catalogue scan
 // against the floor of merely reading every test file's bytes.
 #include "catalogue.h"

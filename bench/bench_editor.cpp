@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor against the cost of the bytes alone: opening the full bank
 // (32767 questions, about 20 MB) into the document, and saving it from there,
 // beside reading the file's bytes (BM_FloorReadBytes) and writing them to

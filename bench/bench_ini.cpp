@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader against the cost of merely reading the bytes: a full-size
 // test file (32767 questions, about 20 MB) and a catalogue of 1000 tests.
 #include "codepage.h"

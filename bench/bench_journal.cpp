@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal written while a test runs (on every stored answer, mark and
 // move, and every ten seconds) and the hashed exit password's check.
 #include "journal.h"

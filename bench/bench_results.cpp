@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lab's shared folders of result logs and results tables read into the
 // class results with every figure, against the floor of merely finding and
 // reading the same files.

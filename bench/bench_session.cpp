@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draw of a full bank and one question display on a 20 MB test file.
 #include "elapsedclock.h"
 #include "filestat.h"

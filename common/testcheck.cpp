@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "testcheck.h"
 
 #include "cp1250.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the station's shipped program folder content: the Serbian language
 file, the documented settings file, the demo tests with their pictures and
 the logo; and three question banks (Aiken, GIFT, Moodle XML) to try calvextool import on. Text files are code page 1250 with CR LF line ends, as the station

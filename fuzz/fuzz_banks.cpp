@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Aiken and GIFT banks from elsewhere: nothing crashes, and every question
 // imported is one the station can ask and judge right, and comes back the
 // same through GIFT and Moodle XML.

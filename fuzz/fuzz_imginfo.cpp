@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture headers: any bytes give a result without reading outside the
 // 64 KiB window, and an unrecognised file gives all zeros.
 #include "imginfo.h"

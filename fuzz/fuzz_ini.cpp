@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the INI reader through a real file and checks each
 // read against a plain line-by-line reading of the decoded text, so the index,
 // the lazy section parse and the cache must agree with the rules, not merely

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Journal bytes: any input reads without crashing, and a journal that is
 // taken holds only what the station could have written: the invariants
 // below hold and it writes back to the same journal. The input is sealed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results tables and result logs from a shared folder: nothing crashes, and
 // every row read writes back to a row that reads the same.
 #include "classresults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test file bytes through every reader and the writer. Checks that nothing
 // crashes and that a document the editor saves reads back to the same file.
 #include "codepage.h"

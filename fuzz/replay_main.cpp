@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds every file of the given folders (or single files) to the fuzz target,
 // so the seed corpus runs as an ordinary test without libFuzzer.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lays out the C++ sources by .clang-format.
 #   scripts/format.sh               every source and header in the tree
 #   scripts/format.sh FILE...       those files

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package build/calvex_<version>_<architecture>.deb (the
 # station, the editor and calvextool under /opt/calvex) and checks it as a
 # distribution would: hardening-check on the programs and lintian on the

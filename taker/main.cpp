@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "station.h"
 #ifdef CALVEX_TEST_DRIVER_HOOK
 #include "testdriver.h"

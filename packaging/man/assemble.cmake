@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fills a manual page's template with sections the program prints itself:
 # a line "@NAME@" becomes the output of "GENERATOR name" (lower case).
 #   cmake -DTEMPLATE=in -DGENERATOR=program -DOUTPUT=out -P assemble.cmake

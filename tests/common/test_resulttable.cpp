@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results table: the bytes of its header and rows, and reading them back.
 #include "resulttable.h"
 

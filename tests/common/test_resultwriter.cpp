@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording a finished test: the log's name never replaces another log, the
 // privileged writer (calvex-record) takes only a checked finished test and
 // names its files itself, a second attempt writes nothing twice, and, run as

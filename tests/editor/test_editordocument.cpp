@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's document without a window: what the question controls show,
 // the Navigating rule, Add and Delete, saving, opening and picture copies.
 #include "editordocument.h"

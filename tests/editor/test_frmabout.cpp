@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its texts, size and fonts, the home-page link, and Enter and
 // Esc closing it while it holds the program modal.
 #include "frmabout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help: the file found at start-up, the help window at a topic, and the
 // messages when there is no help to show. The shipped help file is checked
 // against the shipped language file.

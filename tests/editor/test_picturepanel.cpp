@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Picture sub-panel shows, without a window: the information labels
 // for a file, and which file and reference a question's picture is shown
 // from before and after saving.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's main window driven headless by objectName: start-up, tabs,
 // question editing, New/Open/Save/Quit with their prompts, and the files.
 #include "frmrudizmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's habits from the keyboard: the modified marker in the caption,
 // the command keys, undo and redo across questions, paging one question at
 // a time, the check after a save, and where the file dialogs start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of the editor walked with the keyboard only: Tab reaches every
 // control that takes input on every page, the pages come to the front from
 // the keyboard, and each control has a name a screen reader reads.

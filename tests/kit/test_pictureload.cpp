@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading pictures to show them: stretched to a frame, and refused without
 // decoding when the file is no picture, damaged, or absurdly large.
 #include "pictureload.h"

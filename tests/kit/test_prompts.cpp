@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompts seam in test mode: what is recorded and what the queues answer.
 #include "prompts.h"
 

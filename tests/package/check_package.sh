@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from this build, unpacks it into a scratch root
 # with dpkg -x and checks what a station gets: the programs under
 # /opt/calvex with the privileged result writer, the settings in /etc/opt/calvex as configuration files, the

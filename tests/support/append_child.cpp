@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One of the programs in the two-process append test: appends COUNT rows
 // tagged TAG to FILE, each row in one call, as a station appends its result.
 #include "appendrow.h"

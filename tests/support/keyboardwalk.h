@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Walks a window with the keyboard only, as a person without a mouse or with a
 // screen reader does: Tab from control to control, arrow keys inside a group

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in the tests of a save cut short: it saves CONTENT over TARGET
 // the way the editor does (in place where the folder takes no new file), and
 // the kernel steps in at one system call: "kill-at-fsync" and

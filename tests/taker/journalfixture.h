@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test half way through, with its journal, for the journal, resume and
 // window tests.

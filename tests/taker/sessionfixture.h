@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program folder with a language file and one test file, and a station
 // state that has chosen that test, for the session and results tests.

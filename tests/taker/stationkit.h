@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A temporary program folder with a station state and a stand-in main
 // window, for the start-up, login and selection tests.

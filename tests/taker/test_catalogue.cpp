@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue scan: which files are listed, in which order, with what values.
 #include "catalogue.h"
 #include "stationkit.h"

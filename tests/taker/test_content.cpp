@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program folder the station ships with: the demo tests list and read
 // back whole, their pictures load, the language file covers every key.
 #include "catalogue.h"

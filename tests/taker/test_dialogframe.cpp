@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every station dialog shows at its edges: the heading band stays inside
 // the dialog's frame.
 #include "fakeclock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole test at the station: the examinee form, the test selection, the
 // questions (answered from the keyboard only), the results window and the
 // result log, through the real dialog chain.

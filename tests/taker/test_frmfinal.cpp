@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window driven headless: counting, figures, bars, the log and
 // the exit password.
 #include "diskrefusal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question window driven headless: display, answering, moving, pictures,
 // the confirmation panel and the timer (on a fake clock).
 #include "fakeclock.h"

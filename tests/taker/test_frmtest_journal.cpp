@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question window and the journal: what it writes as the examinee goes,
 // and how it goes on with an interrupted test.
 #include "fakeclock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of a test in progress: its file, what a damaged or altered
 // one comes to, the review against the test file, and where it is written.
 #include "diskrefusal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station program itself, killed in the middle of a test and started
 // again: it goes on where it was with nothing lost. Driven through its test
 // hook (taker/testdriver.h) in a program folder of its own.

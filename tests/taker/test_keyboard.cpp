@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of the station walked with the keyboard only: Tab reaches every
 // control that takes input, in every state a key brings about, each with a
 // name a screen reader reads; and the start-up prompts of an interrupted test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The examinee form: what enables "Dalje >", what is stored, what comes back.
 #include "frmlogin.h"
 #include "stationkit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result log: its exact bytes, its name and where it is written.
 #include "diskrefusal.h"
 #include "fakeclock.h"

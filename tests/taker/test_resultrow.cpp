@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results table row of a finished test: its fields, and the folder it
 // goes to beside the log.
 #include "resultrow.h"

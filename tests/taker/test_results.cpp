@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of a finished test, which the results window, the log and the
 // report all show.
 #include "results.h"

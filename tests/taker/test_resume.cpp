@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up with a journal left behind: what is offered, what the exit
 // password guards, and where each answer leads.
 #include "fakeclock.h"

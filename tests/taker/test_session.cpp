@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draw, the display model, judging, the elapsed time and the scroll ranges.
 #include "fakeclock.h"
 #include "session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test selection: the list, the start rule, what "Početak" records and shows.
 #include "catalogue.h"
 #include "frmstart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the main window's colour, logo and status bar, the no-tests end,
 // and the dialog chain that follows.
 #include "frmmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // calvextool check: one bad file per fault, read as the station and the
 // editor read it, and the demo tests found clean.
 #include "testcheck.h"

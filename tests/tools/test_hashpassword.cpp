@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // calvextool hash-password: the setting line it prints, what it refuses, and
 // how it reads the password from a pipe and, without echo, from a terminal.
 #include "password.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Question banks: Aiken and GIFT read as the platforms that write them read
 // them, one snippet per case, and the tool's import and export around them.
 #include "questionbank.h"

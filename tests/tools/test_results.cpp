@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // calvextool results: the class table, the totals and the item figures of a
 // small lab folder whose figures are worked out by hand below.
 #include "classresults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs calvextool in the test's process and keeps what it printed.
 #include "toolcommands.h"

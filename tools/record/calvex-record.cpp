@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // calvex-record: the privileged result writer of an installed station (see
 // common/recorder.h). Installed setgid to a group no person is in, so it
 // runs with an examinee's account and that group: whatever the examinee
