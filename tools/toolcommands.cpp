@@ -525,97 +525,109 @@ QList<ToolCommand> bankCommands() {
     };
 }
 
+// The class results: the longest help, so an entry of its own.
+ToolCommand resultsCommand() {
+    return ToolCommand{
+        QStringLiteral("results"),
+        QStringLiteral("PATH... [--csv | --html FILE [--force]] [--items] [--tests FOLDER]"),
+        QStringLiteral("print the class's results from result logs and results tables"),
+        QStringLiteral("Reads result logs and results tables from files and folders (folders\n"
+                       "searched through) and prints the class table, newest first, and per test\n"
+                       "the examinees, passes, mean, median, SD, lowest and highest score (percent\n"
+                       "right), and Cronbach's alpha with the standard error of measurement when\n"
+                       "every examinee was asked the same questions.\n"
+                       "\n"
+                       "A row and the log beside its table that it names, and that says the same,\n"
+                       "count once; logs of one name in two folders are two tests. A row whose\n"
+                       "log is missing or disagrees, and every file not counted, get one line on\n"
+                       "standard error saying why.\n"
+                       "\n"
+                       "With --items, per question: facility (percent right of those asked),\n"
+                       "discrimination (the correlation of the question with the rest of the\n"
+                       "test), the upper-lower index, how many chose each answer and their mean\n"
+                       "score, and the flags too hard, too easy, weak, check the key, unused\n"
+                       "answer and misleading (not below 5 examinees asked). Item figures need\n"
+                       "results tables; logs do not hold the questions. The page is in the\n"
+                       "language of the lng.ini beside the results (keys 5000 to 5099), else\n"
+                       "English.\n"
+                       "\n"
+                       "A folder that cannot be read says \"permission denied\": a teacher just\n"
+                       "added to group calvex must log in again.\n"
+                       "\n"
+                       "Exit status: 0 every file counted, 1 a file or row not counted or a row\n"
+                       "and its log disagree, 2 bad input or nothing to count."),
+        {{QStringLiteral("--csv"), QString(), QStringLiteral("print the same tables as CSV")},
+         {QStringLiteral("--html"), QStringLiteral("FILE"),
+          QStringLiteral("write them to FILE as a page that stands alone")},
+         {QStringLiteral("--force"), QString(), ForceHelp},
+         {QStringLiteral("--items"), QString(), QStringLiteral("add the figures of each question")},
+         {QStringLiteral("--tests"), QStringLiteral("FOLDER"),
+          QStringLiteral("the test files that give the questions' texts (else the tests folder "
+                         "beside the results, or the station's)")}},
+        runResults};
+}
+
 // Help texts are wrapped by hand at 76 columns; a blank line parts paragraphs.
 QList<ToolCommand> makeCommands() {
     return QList<ToolCommand>{
-        {QStringLiteral("ini"), QStringLiteral("FILE SECTION KEY [--default TEXT] [--size N]"),
-         QStringLiteral("print a setting exactly as the station reads it"),
-         QStringLiteral("Prints the value of KEY in [SECTION] of FILE exactly as the station reads\n"
-                        "it: names in any letter case, the value trimmed, its quotes removed, and\n"
-                        "cut to what the reader's buffer holds."),
-         {{QStringLiteral("--default"), QStringLiteral("TEXT"),
-           QStringLiteral("the value when KEY is missing (else an empty line)")},
-          {QStringLiteral("--size"), QStringLiteral("N"),
-           QStringLiteral("the reader's buffer in characters, 1 to %1; the station's is %2 (at "
-                          "most %3 characters)")
-               .arg(MaxCapacity)
-               .arg(StationCapacity)
-               .arg(StationCapacity - 1)}},
-         runIni},
-        {QStringLiteral("show"), QStringLiteral("FILE [--json]"),
-         QStringLiteral("print a test as the station will list, present and judge it"),
-         QStringLiteral("Prints a test as the station will list, present and judge it: its\n"
-                        "catalogue line, the [General] values as read, and for each question the\n"
-                        "offered answers, the correct answers as judged, the resolved picture and\n"
-                        "whether it exists."),
-         {{QStringLiteral("--json"), QString(), QStringLiteral("print the same as JSON")}},
-         runShow},
-        {QStringLiteral("imginfo"), QStringLiteral("FILE..."),
-         QStringLiteral("print a picture's type, width, height and colour depth"),
-         QStringLiteral("Prints one line for each FILE: its name, the picture's type, width, height\n"
-                        "and colour depth, read from its header and parted by tabs."),
-         {},
-         runImgInfo},
-        {QStringLiteral("hash-password"), QStringLiteral("[--iterations N]"),
-         QStringLiteral("print the Password= line that holds a password's hash"),
-         QStringLiteral("Reads a password and prints the Password= line for calvex.ini that holds\n"
-                        "its salted hash (PBKDF2-HMAC-SHA256). Typed at a terminal the password is\n"
-                        "not shown and is asked twice; from a pipe it is one line. An empty password\n"
-                        "is refused: it would lock nothing."),
-         {{QStringLiteral("--iterations"), QStringLiteral("N"),
-           QStringLiteral("the hash's iterations, %1 to %2 (%3 unless given)")
-               .arg(MinPasswordIterations)
-               .arg(MaxPasswordIterations)
-               .arg(DefaultPasswordIterations)}},
-         runHashPassword},
-        {QStringLiteral("results"), QStringLiteral("PATH... [--csv | --html FILE [--force]] [--items] [--tests FOLDER]"),
-         QStringLiteral("print the class's results from result logs and results tables"),
-         QStringLiteral("Reads result logs and results tables from files and folders (folders\n"
-                        "searched through) and prints the class table, newest first, and per test\n"
-                        "the examinees, passes, mean, median, SD, lowest and highest score (percent\n"
-                        "right), and Cronbach's alpha with the standard error of measurement when\n"
-                        "every examinee was asked the same questions.\n"
-                        "\n"
-                        "A row and the log beside its table that it names, and that says the same,\n"
-                        "count once; logs of one name in two folders are two tests. A row whose\n"
-                        "log is missing or disagrees, and every file not counted, get one line on\n"
-                        "standard error saying why.\n"
-                        "\n"
-                        "With --items, per question: facility (percent right of those asked),\n"
-                        "discrimination (the correlation of the question with the rest of the\n"
-                        "test), the upper-lower index, how many chose each answer and their mean\n"
-                        "score, and the flags too hard, too easy, weak, check the key, unused\n"
-                        "answer and misleading (not below 5 examinees asked). Item figures need\n"
-                        "results tables; logs do not hold the questions. The page is in the\n"
-                        "language of the lng.ini beside the results (keys 5000 to 5099), else\n"
-                        "English.\n"
-                        "\n"
-                        "A folder that cannot be read says \"permission denied\": a teacher just\n"
-                        "added to group calvex must log in again.\n"
-                        "\n"
-                        "Exit status: 0 every file counted, 1 a file or row not counted or a row\n"
-                        "and its log disagree, 2 bad input or nothing to count."),
-         {{QStringLiteral("--csv"), QString(), QStringLiteral("print the same tables as CSV")},
-          {QStringLiteral("--html"), QStringLiteral("FILE"),
-           QStringLiteral("write them to FILE as a page that stands alone")},
-          {QStringLiteral("--force"), QString(), ForceHelp},
-          {QStringLiteral("--items"), QString(),
-           QStringLiteral("add the figures of each question")},
-          {QStringLiteral("--tests"), QStringLiteral("FOLDER"),
-           QStringLiteral("the test files that give the questions' texts (else the tests folder "
-                          "beside the results, or the station's)")}},
-         runResults},
-        {QStringLiteral("check"), QStringLiteral("FILE|FOLDER..."),
-         QStringLiteral("check tests as the station and the editor will read them"),
-         QStringLiteral("Reads each test (the *.tst files of a FOLDER and its subfolders) as the\n"
-                        "station and the editor will and prints one line per finding,\n"
-                        "\"file: [section] error|warning: message\", then the totals.\n"
-                        "\n"
-                        "Exit status: 0 clean or warnings only, 1 errors, 2 a file could not be\n"
-                        "read."),
-         {},
-         runCheck},
-    } + bankCommands();
+               {QStringLiteral("ini"),
+                QStringLiteral("FILE SECTION KEY [--default TEXT] [--size N]"),
+                QStringLiteral("print a setting exactly as the station reads it"),
+                QStringLiteral("Prints the value of KEY in [SECTION] of FILE exactly as the station reads\n"
+                               "it: names in any letter case, the value trimmed, its quotes removed, and\n"
+                               "cut to what the reader's buffer holds."),
+                {{QStringLiteral("--default"), QStringLiteral("TEXT"),
+                  QStringLiteral("the value when KEY is missing (else an empty line)")},
+                 {QStringLiteral("--size"), QStringLiteral("N"),
+                  QStringLiteral("the reader's buffer in characters, 1 to %1; the station's is %2 (at "
+                                 "most %3 characters)")
+                      .arg(MaxCapacity)
+                      .arg(StationCapacity)
+                      .arg(StationCapacity - 1)}},
+                runIni},
+               {QStringLiteral("show"),
+                QStringLiteral("FILE [--json]"),
+                QStringLiteral("print a test as the station will list, present and judge it"),
+                QStringLiteral("Prints a test as the station will list, present and judge it: its\n"
+                               "catalogue line, the [General] values as read, and for each question the\n"
+                               "offered answers, the correct answers as judged, the resolved picture and\n"
+                               "whether it exists."),
+                {{QStringLiteral("--json"), QString(), QStringLiteral("print the same as JSON")}},
+                runShow},
+               {QStringLiteral("imginfo"),
+                QStringLiteral("FILE..."),
+                QStringLiteral("print a picture's type, width, height and colour depth"),
+                QStringLiteral("Prints one line for each FILE: its name, the picture's type, width, height\n"
+                               "and colour depth, read from its header and parted by tabs."),
+                {},
+                runImgInfo},
+               {QStringLiteral("hash-password"),
+                QStringLiteral("[--iterations N]"),
+                QStringLiteral("print the Password= line that holds a password's hash"),
+                QStringLiteral("Reads a password and prints the Password= line for calvex.ini that holds\n"
+                               "its salted hash (PBKDF2-HMAC-SHA256). Typed at a terminal the password is\n"
+                               "not shown and is asked twice; from a pipe it is one line. An empty password\n"
+                               "is refused: it would lock nothing."),
+                {{QStringLiteral("--iterations"), QStringLiteral("N"),
+                  QStringLiteral("the hash's iterations, %1 to %2 (%3 unless given)")
+                      .arg(MinPasswordIterations)
+                      .arg(MaxPasswordIterations)
+                      .arg(DefaultPasswordIterations)}},
+                runHashPassword},
+               resultsCommand(),
+               {QStringLiteral("check"),
+                QStringLiteral("FILE|FOLDER..."),
+                QStringLiteral("check tests as the station and the editor will read them"),
+                QStringLiteral("Reads each test (the *.tst files of a FOLDER and its subfolders) as the\n"
+                               "station and the editor will and prints one line per finding,\n"
+                               "\"file: [section] error|warning: message\", then the totals.\n"
+                               "\n"
+                               "Exit status: 0 clean or warnings only, 1 errors, 2 a file could not be\n"
+                               "read."),
+                {},
+                runCheck},
+           } +
+           bankCommands();
 }
 
 const ToolOption HelpOption{QStringLiteral("--help"), QString(), QStringLiteral("print this help")};
