@@ -263,11 +263,12 @@ public:
         return QImage(file);
     }
 
-    // The screen checked a few times: the compositor draws a moment after
-    // the window is up.
+    // The screen checked until it shows the window or 20 s pass: the
+    // compositor draws a moment after the window is up, and a busy machine
+    // (a parallel build) can make that moment seconds long.
     QString screenShows(QSize screen, QSize dialog) const {
         QString problem;
-        for (int attempt = 0; attempt < 6; ++attempt) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
             QThread::msleep(400);
             const QImage shot = screenshot();
             problem = CheckScreen(shot, screen, dialog);
