@@ -113,6 +113,15 @@ std::optional<TextFormat> TakeFormatMarker(QString* text) {
     return TextFormat::Auto;
 }
 
+QString WeightShare(int k) {
+    QString w = QString::number(100.0 / k, 'f', 5);
+    while (w.endsWith(QLatin1Char('0')))
+        w.chop(1);
+    if (w.endsWith(QLatin1Char('.')))
+        w.chop(1);
+    return w;
+}
+
 QString PlainFromHtml(const QString& html) {
     QString t = dropSpans(html, QLatin1String("<!--"), QLatin1String("-->"));
     t = dropSpans(t, QLatin1String("<script"), QLatin1String("</script>"));

@@ -49,6 +49,10 @@ QString TrimSpace(const QString& text);
 // The start of a question text for a note.
 QString Excerpt(const QString& text);
 
+// 100 / k as GIFT and Moodle XML write a share of the credit: "50",
+// "33.33333".
+QString WeightShare(int k);
+
 // What GIFT and Moodle XML cannot say about a station question, written in
 // a comment of the format: "calvex: Type=7 A=1,3,5" (a more-answers type
 // other than 1; the places of the answers when they have gaps).

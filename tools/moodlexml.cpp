@@ -477,15 +477,6 @@ void writeAnswer(QXmlStreamWriter& xml, const QString& fraction, const QString& 
     xml.writeEndElement();
 }
 
-// 100 / k as Moodle writes a fraction: "50", "33.33333".
-QString shareOf(int k) {
-    QString w = QString::number(100.0 / k, 'f', 5);
-    while (w.endsWith(QLatin1Char('0')))
-        w.chop(1);
-    if (w.endsWith(QLatin1Char('.')))
-        w.chop(1);
-    return w;
-}
 
 void writeQuestion(QXmlStreamWriter& xml, const ExportQuestion& q, const std::optional<ExportPicture>& picture) {
     xml.writeStartElement(QStringLiteral("question"));
@@ -511,7 +502,7 @@ void writeQuestion(QXmlStreamWriter& xml, const ExportQuestion& q, const std::op
     // The station shows the answers in their order.
     xml.writeTextElement(QStringLiteral("shuffleanswers"), QStringLiteral("false"));
     xml.writeTextElement(QStringLiteral("answernumbering"), QStringLiteral("abc"));
-    const QString share = shareOf(int(q.right.count(true)));
+    const QString share = WeightShare(int(q.right.count(true)));
     for (qsizetype i = 0; i < q.answers.size(); ++i) {
         const bool right = q.right.at(i);
         const QString fraction = right ? (q.type == 0 ? QStringLiteral("100") : share)

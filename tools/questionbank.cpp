@@ -297,15 +297,6 @@ void readGiftQuestion(const QString& block, int line, const std::optional<Extras
         out->notes.append({line, note, excerpt});
 }
 
-// 100 / k as GIFT writes a weight: "50", "33.33333".
-QString shareOf(int k) {
-    QString w = QString::number(100.0 / k, 'f', 5);
-    while (w.endsWith(QLatin1Char('0')))
-        w.chop(1);
-    if (w.endsWith(QLatin1Char('.')))
-        w.chop(1);
-    return w;
-}
 
 QString giftText(const QString& text) {
     return (NeedsPlainMarker(text) ? QStringLiteral("[plain]") : QString()) + escapeGift(text);
@@ -325,7 +316,7 @@ QString giftQuestion(const bank::ExportQuestion& q) {
         if (q.type == 0)
             out += right ? QStringLiteral("=") : QStringLiteral("~");
         else
-            out += right ? QStringLiteral("~%") + shareOf(rightCount) + QLatin1Char('%') : QStringLiteral("~%-100%");
+            out += right ? QStringLiteral("~%") + WeightShare(rightCount) + QLatin1Char('%') : QStringLiteral("~%-100%");
         out += giftText(q.answers.at(i)) + QLatin1Char('\n');
     }
     return out + QStringLiteral("}\n\n");

@@ -2,6 +2,7 @@
 // Moodle XML: the question types and forms Moodle writes, pictures into the
 // test's picture folder and back, and files the reader refuses whole.
 #include "moodlexml.h"
+#include "bankfixtures.h"
 #include "qtprint.h"
 #include "testfolder.h"
 #include "testformat.h"
@@ -36,15 +37,6 @@ QString choice(const char* text, const QString& answers, const char* single = "t
              "<generalfeedback format=\"html\"><text>&lt;img src=\"x.png\"&gt;</text></generalfeedback>"
              "<single>%3</single>%4</question>\n")
         .arg(u(format), u(text), u(single), answers);
-}
-
-QString describe(const QuestionRecord& q) {
-    QStringList parts{QString::number(q.Type), q.Question};
-    for (int i = 0; i < 8; ++i)
-        if (!q.Answers[i].isEmpty())
-            parts.append(QStringLiteral("%1=%2").arg(i + 1).arg(q.Answers[i]));
-    parts.append(QStringLiteral("CA=") + q.CA);
-    return parts.join(QLatin1Char('|'));
 }
 
 QStringList outcome(const MoodleImport& read) {

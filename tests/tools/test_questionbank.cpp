@@ -2,6 +2,7 @@
 // Question banks: Aiken and GIFT read as the platforms that write them read
 // them, one snippet per case, and the tool's import and export around them.
 #include "questionbank.h"
+#include "bankfixtures.h"
 #include "qtprint.h"
 #include "testfolder.h"
 #include "testformat.h"
@@ -29,16 +30,6 @@ QuestionRecord question(qint16 type, const char* text, const QStringList& answer
         q.Answers[i] = answers.at(i);
     q.CA = u(ca);
     return q;
-}
-
-// A question in one line: "Type|Question|slot=answer|...|CA=..".
-QString describe(const QuestionRecord& q) {
-    QStringList parts{QString::number(q.Type), q.Question};
-    for (int i = 0; i < 8; ++i)
-        if (!q.Answers[i].isEmpty())
-            parts.append(QStringLiteral("%1=%2").arg(i + 1).arg(q.Answers[i]));
-    parts.append(QStringLiteral("CA=") + q.CA);
-    return parts.join(QLatin1Char('|'));
 }
 
 // Everything a read gives, in one list: the questions, then "skip LINE:
