@@ -5,6 +5,7 @@
 #include "dialogfolders.h"
 #include "pictureload.h"
 #include "prompts.h"
+#include "savefindings.h"
 #include "testcheck.h"
 #include "windowkit.h"
 
@@ -824,10 +825,7 @@ bool frmRudizMain::OpenFile(const QString& name) {
         Prompts::message(this, Prompts::Icon::Exclamation, Title, why);
     }
     if (!notes.Lost.isEmpty()) {
-        constexpr qsizetype Shown = 12;
-        QStringList lines = notes.Lost.mid(0, Shown);
-        if (notes.LostCount > lines.size())
-            lines << QStringLiteral("and %1 more").arg(notes.LostCount - lines.size());
+        const QStringList lines = ShortList(notes.Lost, notes.LostCount, 12);
         Prompts::message(this, Prompts::Icon::Exclamation, Title,
                          QStringLiteral("%1 holds what the editor does not keep as it is; saving over "
                                         "the file would change or lose it:\n\n")
@@ -896,29 +894,13 @@ void frmRudizMain::reportFindings(const QString& file, bool* wentToFinding) {
         const BusyPointer busy;  // a bank of thousands of questions takes a moment
         report = CheckTestFile(file);
     }
-    QStringList lines;
-    int firstQuestion = 0;
-    int errors = 0;
-    constexpr int Shown = 8;
-    for (const CheckFinding& f : report.findings) {
-        if (!f.error)
-            continue;
-        ++errors;
-        const int question = f.section.startsWith(QLatin1Char('Q')) ? f.section.mid(1).toInt() : 0;
-        if (firstQuestion == 0)
-            firstQuestion = question;
-        if (lines.size() < Shown)
-            lines << (question > 0 ? QStringLiteral("Question %1: ").arg(question)
-                                   : f.section.isEmpty() ? QString() : f.section + QStringLiteral(": ")) +
-                         f.message;
-    }
-    if (errors == 0)
+    const SaveFindings found = SummarizeErrors(report, 8);
+    if (found.Errors == 0)
         return;
-    if (errors > lines.size())
-        lines << QStringLiteral("and %1 more").arg(errors - lines.size());
     const QString text = QStringLiteral("The test was saved, but the station will find %1 in it:\n\n")
-                             .arg(errors == 1 ? QStringLiteral("an error") : QStringLiteral("errors")) +
-                         lines.join(QLatin1Char('\n'));
+                             .arg(found.Errors == 1 ? QStringLiteral("an error") : QStringLiteral("errors")) +
+                         found.Lines.join(QLatin1Char('\n'));
+    const int firstQuestion = found.FirstQuestion;
     if (firstQuestion == 0) {
         Prompts::message(this, Prompts::Icon::Exclamation, Title, text);
         return;
