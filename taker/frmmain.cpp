@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTime>
 #include <QTimer>
+#include <QWindow>
 
 namespace calvex {
 
@@ -70,6 +71,7 @@ frmMain::frmMain(StationState& state, QWidget* parent)
 
 StartupPlan frmMain::load() {
     MakeTopmost(this, true);
+    qApp->installEventFilter(this);
     ApplyLanguage(this, state_.LanguageFile);
     const StartupPlan plan = PlanStartup(state_);
 
@@ -124,19 +126,21 @@ void frmMain::resizeEvent(QResizeEvent* event) {
     layoutStatusBar();
 }
 
-void frmMain::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // A dialog took the keyboard: painted whole once more. A kiosk compositor
-    // shows a lone full-screen window directly and, once a dialog comes over
-    // it, composes the screen from what changed since; without this the
-    // screen shows black around the dialog, without the logo or the colour.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Another window of the station is about to be drawn over this one:
+    // this one is drawn whole once more, right after it. The kiosk compositor
+    // does not show a lone full-screen window of ours and, once a dialog is
+    // over it, draws only what changed since; without this the screen could
+    // stay black around the dialog, without the logo or the colour.
+    if (event->type() == QEvent::Expose && watched->isWindowType() && watched != windowHandle() &&
+        static_cast<QWindow*>(watched)->isExposed()) {
         // The status bar is asked on its own: under Wayland it is left out
         // of the window's repaint after the first resize.
         update();
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->update();
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::layoutStatusBar() {
