@@ -225,6 +225,9 @@ std::optional<Extras> ParseExtras(QStringView comment) {
     return extras;
 }
 
+namespace {
+
+// "" with q filled, or why the question is left out.
 QString ToExport(const QuestionRecord& record, const TrueFalseTexts& trueFalse, ExportQuestion* q) {
     *q = ExportQuestion();
     q->text = TrimBlanks(record.Question);
@@ -266,6 +269,23 @@ QString ToExport(const QuestionRecord& record, const TrueFalseTexts& trueFalse, 
         q->answers.at(1) == trueFalse.falseText)
         q->trueFalse = q->right.at(0);
     return QString();
+}
+
+}  // namespace
+
+void ForEachExportable(const QVector<QuestionRecord>& questions, const TrueFalseTexts& trueFalse,
+                       QStringList* notes,
+                       const std::function<void(qsizetype, const QString&, const ExportQuestion&)>& write) {
+    for (qsizetype n = 0; n < questions.size(); ++n) {
+        const QString tag = QStringLiteral("[Q%1] ").arg(n + 1);
+        ExportQuestion q;
+        if (const QString why = ToExport(questions.at(n), trueFalse, &q); !why.isEmpty()) {
+            if (notes)
+                notes->append(tag + QStringLiteral("left out: ") + why);
+            continue;
+        }
+        write(n, tag, q);
+    }
 }
 
 namespace {

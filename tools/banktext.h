@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What the bank formats (GIFT, Moodle XML) share: their text formats, the
@@ -73,8 +74,12 @@ struct ExportQuestion {
     std::optional<bool> trueFalse;  // set for a true/false question: whether "true" is right
 };
 
-// "" with q filled, or why the question is left out.
-QString ToExport(const QuestionRecord& record, const TrueFalseTexts& trueFalse, ExportQuestion* q);
+// Calls write, in order, for each question the formats can carry, with the
+// tag of its note lines ("[Q3] ") and its shape; each other one is noted as
+// left out, in its place among the notes.
+void ForEachExportable(
+    const QVector<QuestionRecord>& questions, const TrueFalseTexts& trueFalse, QStringList* notes,
+    const std::function<void(qsizetype position, const QString& tag, const ExportQuestion& q)>& write);
 
 // A question read from a bank: answers in order, which are right, its type,
 // and the extras of its comment when it had one.

@@ -574,23 +574,17 @@ QByteArray WriteMoodleXml(const TestDocument& doc, const QString& testFile, QStr
         xml.writeEndElement();
     }
     qint64 budget = MaxExportPictureBytes;
-    for (qsizetype n = 0; n < doc.Questions.size(); ++n) {
-        const QString tag = QStringLiteral("[Q%1] ").arg(n + 1);
-        ExportQuestion q;
-        if (const QString why = ToExport(doc.Questions.at(n), trueFalse, &q); !why.isEmpty()) {
-            if (notes)
-                notes->append(tag + QStringLiteral("left out: ") + why);
-            continue;
-        }
-        QString note;
-        const auto picture = pictureOf(doc.Questions.at(n), testFile, &budget, &note);
-        if (!note.isEmpty() && notes)
-            notes->append(tag + note);
-        bool droppedHere = false;
-        writeQuestion(xml, xmlQuestion(q, &droppedHere), picture);
-        if (droppedHere && notes)
-            notes->append(tag + QStringLiteral("control characters XML cannot hold left out"));
-    }
+    ForEachExportable(
+        doc.Questions, trueFalse, notes, [&](qsizetype n, const QString& tag, const ExportQuestion& q) {
+            QString note;
+            const auto picture = pictureOf(doc.Questions.at(n), testFile, &budget, &note);
+            if (!note.isEmpty() && notes)
+                notes->append(tag + note);
+            bool droppedHere = false;
+            writeQuestion(xml, xmlQuestion(q, &droppedHere), picture);
+            if (droppedHere && notes)
+                notes->append(tag + QStringLiteral("control characters XML cannot hold left out"));
+        });
     xml.writeEndElement();
     xml.writeEndDocument();
     // Every text was made safe for XML first; this is the last guard.

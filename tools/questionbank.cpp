@@ -432,18 +432,12 @@ QString WriteGift(const TestDocument& doc, QStringList* notes, const TrueFalseTe
     QString out = QStringLiteral("// ") + doc.TestName +
                   (doc.TestCode.isEmpty() ? QString() : QStringLiteral(" (") + doc.TestCode + QLatin1Char(')')) +
                   QStringLiteral("\n\n");
-    for (qsizetype n = 0; n < doc.Questions.size(); ++n) {
-        const QString tag = QStringLiteral("[Q%1] ").arg(n + 1);
-        ExportQuestion q;
-        if (const QString why = ToExport(doc.Questions.at(n), trueFalse, &q); !why.isEmpty()) {
-            if (notes)
-                notes->append(tag + QStringLiteral("left out: ") + why);
-            continue;
-        }
-        if (!doc.Questions.at(n).Picture.isEmpty() && notes)
-            notes->append(tag + QStringLiteral("picture left out"));
-        out += giftQuestion(q);
-    }
+    ForEachExportable(doc.Questions, trueFalse, notes,
+                      [&](qsizetype n, const QString& tag, const ExportQuestion& q) {
+                          if (!doc.Questions.at(n).Picture.isEmpty() && notes)
+                              notes->append(tag + QStringLiteral("picture left out"));
+                          out += giftQuestion(q);
+                      });
     return out;
 }
 
