@@ -314,21 +314,8 @@ void frmTest::connectControls() {
     }
     connect(lblViewPicture_, &ClickLabel::clicked, this, &frmTest::openPicture);
     connect(Timer1_, &QTimer::timeout, this, &frmTest::Timer1Tick);
-    // One journal write for the answer stored and the new position.
-    connect(cmdNext_, &QPushButton::clicked, this, [this] {
-        holdJournal_ = true;
-        VerifyAnswer();
-        GetNextQuestion();
-        holdJournal_ = false;
-        saveJournal();
-    });
-    connect(cmdPrev_, &QPushButton::clicked, this, [this] {
-        holdJournal_ = true;
-        VerifyAnswer();
-        GetPrevQuestion();
-        holdJournal_ = false;
-        saveJournal();
-    });
+    connect(cmdNext_, &QPushButton::clicked, this, [this] { storeAndMove(&frmTest::GetNextQuestion); });
+    connect(cmdPrev_, &QPushButton::clicked, this, [this] { storeAndMove(&frmTest::GetPrevQuestion); });
     connect(cmdQuitTest_, &QPushButton::clicked, this, &frmTest::showEndPanel);
     connect(VScroll1_, &QScrollBar::valueChanged, this,
             [this](int v) { Picture3_->move(Picture3_->x(), Px(-v)); });
@@ -441,6 +428,15 @@ void frmTest::markSlots(const std::array<bool, 8>& marked) {
         else
             optAnswer_[i]->setChecked(true);
     }
+}
+
+void frmTest::storeAndMove(void (frmTest::*go)()) {
+    // One journal write for the answer stored and the new position.
+    holdJournal_ = true;
+    VerifyAnswer();
+    (this->*go)();
+    holdJournal_ = false;
+    saveJournal();
 }
 
 void frmTest::saveJournal() {

@@ -74,6 +74,7 @@ private:
     void markSlots(const std::array<bool, 8>& marked);
     // The journal: written when an answer is stored, the position or a mark
     // changes, and every JournalEverySeconds of time used.
+    void storeAndMove(void (frmTest::*go)());
     void saveJournal();
     void marksChanged();
     static constexpr int JournalEverySeconds = 10;
