@@ -221,6 +221,10 @@ QByteArray IniSnapshot::text() const {
     return index_ ? index_->text() : QByteArray();
 }
 
+bool IniSnapshot::hasSection(const QString& name) const {
+    return index_ && index_->hasSection(IniIndex::foldSection(name));
+}
+
 IniSnapshot::Section IniSnapshot::section(const QString& name, bool keep) const {
     Section s;
     if (!index_)

@@ -57,6 +57,8 @@ public:
     // The text every read answers from: the file's bytes, a UTF-16 file as
     // UTF-8 with a byte-order mark. Empty when the file was not read.
     QByteArray text() const;
+    // Whether the file has a section of that name, with or without keys.
+    bool hasSection(const QString& name) const;
 
     // As GetPrivateProfileString and GetIniSetting on this state of the file.
     QString value(const QString& section, const QString& key, const QString& defaultValue,

@@ -2,9 +2,7 @@
 #include "testcheck.h"
 
 #include "cp1250.h"
-#include "filestat.h"
 #include "ini.h"
-#include "iniindex.h"
 #include "paths.h"
 #include "testformat.h"
 #include "textutil.h"
@@ -23,9 +21,6 @@ namespace calvex {
 
 namespace {
 
-// Test files are a few hundred kilobytes at most; a larger file is not read
-// into memory.
-constexpr qint64 MaxTestBytes = 64ll * 1024 * 1024;
 // Long enough for any value either program could make use of.
 constexpr int WholeValue = 1 << 20;
 constexpr int StationKeeps = StationCapacity - 1;
@@ -44,15 +39,15 @@ bool undefinedInCp1250(unsigned char b) {
 class Checker {
 public:
     // Every value is read from one look at the file: a bank of thousands of
-    // questions is checked without asking the disk about it for each key.
-    Checker(const QString& file, const QByteArray& bytes)
-        : file_(file), bytes_(bytes), index_(bytes), snapshot_(file) {}
+    // questions is checked without asking the disk about it for each key,
+    // and a file saved a moment ago is not read again for each.
+    Checker(const QString& file, const IniSnapshot& snapshot) : file_(file), snapshot_(snapshot) {}
 
     QVector<CheckFinding> run() {
         checkGeneral();
         const int count = questionCount();
         for (int k = 1; k <= std::min(count, MaxQuestions); ++k) {
-            if (index_.hasSection(IniIndex::foldSection(QuestionSection(k))))
+            if (snapshot_.hasSection(QuestionSection(k)))
                 checkQuestion(k);
         }
         checkEncoding();
@@ -83,8 +78,8 @@ private:
     }
 
     int questionCount() const {
-        const double n =
-            RoundHalfEven(LeadingNumber(GetIniSetting(General, QStringLiteral("QuestionCount"), file_, WholeValue)));
+        const double n = RoundHalfEven(
+            LeadingNumber(snapshot_.setting(General, QStringLiteral("QuestionCount"), WholeValue)));
         return n > 0 ? int(std::min<double>(n, MaxQuestions + 1.0)) : 0;
     }
 
@@ -93,10 +88,10 @@ private:
         QStringList ranges;
         int missing = 0;
         for (int k = 1; k <= count; ++k) {
-            if (index_.hasSection(IniIndex::foldSection(QuestionSection(k))))
+            if (snapshot_.hasSection(QuestionSection(k)))
                 continue;
             int last = k;
-            while (last < count && !index_.hasSection(IniIndex::foldSection(QuestionSection(last + 1))))
+            while (last < count && !snapshot_.hasSection(QuestionSection(last + 1)))
                 ++last;
             missing += last - k + 1;
             if (ranges.size() < 5) {
@@ -113,7 +108,7 @@ private:
     // A number the station takes by its leading number; the box expects a
     // plain whole number.
     void checkNumber(const QString& key, int low, int high) {
-        const QString value = GetIniSetting(General, key, file_);
+        const QString value = snapshot_.setting(General, key);
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
         bool ok = digits.match(value).hasMatch();
         const int n = ok ? value.toInt(&ok) : 0;
@@ -127,13 +122,13 @@ private:
 
     void checkGeneral() {
         QString whyNot;
-        if (!ReadCatalogueValues(file_, &whyNot)) {
+        if (!ReadCatalogueValues(snapshot_, file_, &whyNot)) {
             whyNot.remove(QRegularExpression(QStringLiteral("^not listed: ")));
             error(General, QStringLiteral("the station will not list this test: ") + whyNot);
         }
         checkLength(General, QStringLiteral("TestName"));
 
-        const QString countText = GetIniSetting(General, QStringLiteral("QuestionCount"), file_, WholeValue);
+        const QString countText = snapshot_.setting(General, QStringLiteral("QuestionCount"), WholeValue);
         const double count = RoundHalfEven(LeadingNumber(countText));
         if (count > MaxQuestions) {
             error(General, QStringLiteral("QuestionCount %1 is above %2: the station reads it as 0 and cannot "
@@ -230,14 +225,17 @@ private:
         return folder->value(wanted.fileName().toCaseFolded());
     }
 
+    // On the text the values are read from: a UTF-16 file is UTF-8 with a
+    // byte-order mark there, and has no code page 1250 bytes to judge.
     void checkEncoding() {
-        if (HasUtf8Bom(bytes_.constData(), bytes_.size()))
+        const QByteArray bytes = snapshot_.text();
+        if (HasUtf8Bom(bytes.constData(), bytes.size()))
             return;
         QString section;
         int line = 1;
         bool nonAscii = false;
-        const char* p = bytes_.constData();
-        const char* const end = p + bytes_.size();
+        const char* p = bytes.constData();
+        const char* const end = p + bytes.size();
         while (p < end) {
             const char* lineEnd = p;
             while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
@@ -267,7 +265,7 @@ private:
         // Letters written as UTF-8 but read as code page 1250 turn into pairs
         // of other letters.
         QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString asUtf8 = utf8.decode(bytes_);
+        const QString asUtf8 = utf8.decode(bytes);
         if (utf8.hasError())
             return;
         const auto firstLetter = std::find_if(asUtf8.begin(), asUtf8.end(), [](QChar c) { return c.unicode() >= 0x80; });
@@ -279,8 +277,6 @@ private:
     }
 
     QString file_;
-    QByteArray bytes_;
-    IniIndex index_;
     IniSnapshot snapshot_;
     QHash<QString, QHash<QString, QString>> folders_;  // folder -> folded name -> file
     QVector<CheckFinding> findings_;
@@ -298,19 +294,17 @@ int CheckReport::warnings() const {
 
 CheckReport CheckTestFile(const QString& path) {
     CheckReport report;
-    const QString resolved = ResolvePath(path);
-    QByteArray bytes;
-    FileIdentity id;
-    if (!ReadFileBytes(QFile::encodeName(resolved), &bytes, &id, MaxTestBytes)) {
-        const QFileInfo info(resolved);
-        report.whyNot = !info.exists()  ? QStringLiteral("no such file")
-                        : info.isDir()  ? QStringLiteral("not a file")
-                        : info.size() > MaxTestBytes ? QStringLiteral("too large for a test file")
-                                        : QStringLiteral("cannot read");
+    const IniSnapshot snapshot(path);
+    if (!snapshot.isRead()) {
+        const QFileInfo info(ResolvePath(path));
+        report.whyNot = !info.exists()                  ? QStringLiteral("no such file")
+                        : info.isDir()                  ? QStringLiteral("not a file")
+                        : info.size() > MaxIniFileBytes ? QStringLiteral("too large for a test file")
+                                                        : QStringLiteral("cannot read");
         return report;
     }
     report.readable = true;
-    report.findings = Checker(path, bytes).run();
+    report.findings = Checker(path, snapshot).run();
     return report;
 }
 

@@ -85,7 +85,11 @@ CatalogueValues ReadGeneralValues(const QString& testFile) {
 }
 
 std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile, QString* whyNot) {
-    const IniSnapshot file(testFile);
+    return ReadCatalogueValues(IniSnapshot(testFile), testFile, whyNot);
+}
+
+std::optional<CatalogueValues> ReadCatalogueValues(const IniSnapshot& file, const QString& testFile,
+                                                   QString* whyNot) {
     const CatalogueValues values = generalValues(file);
     if (values.TestName == Missing) {
         if (whyNot) {

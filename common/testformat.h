@@ -27,6 +27,9 @@ struct CatalogueValues {
 // whyNot then says why in one line.
 std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile,
                                                    QString* whyNot = nullptr);
+// The same on a state of testFile already read.
+std::optional<CatalogueValues> ReadCatalogueValues(const IniSnapshot& file, const QString& testFile,
+                                                   QString* whyNot = nullptr);
 
 // The same reads without the listing rule: TestName as read ("*" when the key
 // is missing), so a file the catalogue skips can still be inspected.

@@ -3,6 +3,7 @@
 
 #include "diskrefusal.h"
 #include "filestat.h"
+#include "testcheck.h"
 #include "testformat.h"
 #include "testfolder.h"
 
@@ -397,6 +398,7 @@ TEST_P(IniFreshnessTest, OneLookAtTheFilePerReader) {
         {"question display", [&] { EXPECT_EQ(ReadQuestionValues(path, 7).Question, "q7"); }},
         {"catalogue line", [&] { EXPECT_EQ(ReadCatalogueValues(path)->TestCode, "K"); }},
         {"general values", [&] { EXPECT_EQ(ReadGeneralValues(path).QuestionCount, 200); }},
+        {"check after a save", [&] { EXPECT_EQ(CheckTestFile(path).errors(), 0); }},
         {"open", [&] {
              TestDocument doc;
              EXPECT_TRUE(ReadTestDocument(path, &doc));

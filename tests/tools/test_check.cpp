@@ -164,6 +164,15 @@ TEST(Check, CodePageFindings) {
     // With the mark it is a file both programs read as meant.
     report = CheckTestFile(dir.write("provera.tst", "\xEF\xBB\xBF" + utf8));
     EXPECT_TRUE(report.findings.isEmpty()) << FindingLine("t", report.findings.value(0)).toStdString();
+
+    // So is UTF-16, whose bytes are no code page 1250 text to judge: "Ґ"
+    // (U+0490) is the bytes 0x90 0x04.
+    QString withGhe = u(kClean).replace("\n", "\r\n");
+    withGhe.replace(QStringLiteral("Tisa"), QStringLiteral("Ti\u0490sa"));
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(withGhe.utf16()), withGhe.size() * 2);
+    report = CheckTestFile(dir.write("provera.tst", utf16));
+    EXPECT_TRUE(report.findings.isEmpty()) << FindingLine("t", report.findings.value(0)).toStdString();
 }
 
 TEST(Check, DemoTestsAreClean) {
