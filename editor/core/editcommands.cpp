@@ -74,6 +74,11 @@ bool ChangeQuestion::mergeWith(const QUndoCommand* other) {
     return true;
 }
 
+void ChangeQuestion::rewritePictures(const std::function<QString(const QString&)>& rewrite) {
+    before_.Picture = rewrite(before_.Picture);
+    after_.Picture = rewrite(after_.Picture);
+}
+
 // ---- AddQuestion -------------------------------------------------------------------
 
 AddQuestion::AddQuestion(EditorDocument* doc, int shownBefore) : doc_(doc), shownBefore_(shownBefore) {
@@ -101,6 +106,10 @@ void DeleteQuestion::undo() {
 
 void DeleteQuestion::redo() {
     doc_->removeQuestion(position_, std::min(position_, doc_->QuestionCount() - 1));
+}
+
+void DeleteQuestion::rewritePictures(const std::function<QString(const QString&)>& rewrite) {
+    record_.Picture = rewrite(record_.Picture);
 }
 
 }  // namespace calvex

@@ -4,11 +4,21 @@
 
 #include <QUndoCommand>
 
+#include <functional>
+
 namespace calvex {
 
 // The document's edits as commands on its undo stack. Each holds what it
 // changed, before and after, so undo and redo need no window code. Only
 // EditorDocument makes them.
+
+// A command that holds question records. A save that takes the test into
+// another folder rewrites the picture references they hold, which name files
+// beside the old name (see EditorDocument::Save).
+class RecordCommand : public QUndoCommand {
+public:
+    virtual void rewritePictures(const std::function<QString(const QString&)>& rewrite) = 0;
+};
 
 // One box of the General panel; typing in one box is one step.
 class ChangeGeneral : public QUndoCommand {
@@ -29,7 +39,7 @@ private:
 // One question's record: its text, an answer, its type with its marks, its
 // marks or its picture. Typing into the text or one answer, without moving
 // to another question in between, is one step.
-class ChangeQuestion : public QUndoCommand {
+class ChangeQuestion : public RecordCommand {
 public:
     ChangeQuestion(EditorDocument* doc, int position, EditPlace place, int answer,
                    QuestionRecord before, QuestionRecord after);
@@ -37,6 +47,7 @@ public:
     void redo() override;
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
+    void rewritePictures(const std::function<QString(const QString&)>& rewrite) override;
 
 private:
     EditorDocument* doc_;
@@ -63,11 +74,12 @@ private:
 
 // The question at a position removed; undone, it is back in its place with
 // everything it held, its picture too.
-class DeleteQuestion : public QUndoCommand {
+class DeleteQuestion : public RecordCommand {
 public:
     DeleteQuestion(EditorDocument* doc, int position, QuestionRecord record);
     void undo() override;
     void redo() override;
+    void rewritePictures(const std::function<QString(const QString&)>& rewrite) override;
 
 private:
     EditorDocument* doc_;

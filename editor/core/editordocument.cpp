@@ -305,6 +305,10 @@ bool EditorDocument::Open(const QString& testFile, QString* error, TestReadNotes
 
 namespace {
 
+bool inOneFolder(const QString& a, const QString& b) {
+    return NativePath(ExtractFilePath(a)) == NativePath(ExtractFilePath(b));
+}
+
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo x(NativePath(a)), y(NativePath(b));
     if (x.exists() && y.exists())
@@ -434,8 +438,7 @@ EditorDocument::PicturePlan EditorDocument::planPictures(const QString& target,
     plan.Reference = PictureReference(pictureSource, QString());
     // A reference of the name's own folder, saved in the same folder, names
     // the very file it would be copied to.
-    const bool sameFolder = !fileName_.isEmpty() &&
-                            NativePath(ExtractFilePath(fileName_)) == NativePath(ExtractFilePath(target));
+    const bool sameFolder = !fileName_.isEmpty() && inOneFolder(fileName_, target);
     const auto keepsItsName = [&](const QString& picture) {
         return !chosenPictures_.contains(picture) &&
                (fileName_.isEmpty() || (sameFolder && isReference(picture, plan.Reference)));
@@ -506,20 +509,53 @@ bool EditorDocument::Save(const QString& target, const QDateTime& now, QString* 
     // Read from the file, a reference now says what the file says, so the
     // next save finds its picture in place.
     savedPictures_.clear();
+    QHash<QString, QString> written;  // a reference held before -> the one written for it
     for (qsizetype i = 0; names && i < doc_.Questions.size(); ++i) {
         const QString& picture = doc_.Questions.at(i).Picture;
         if (picture.isEmpty())
             continue;
         const QString reference = plan.Reference + plan.Names.at(i);
-        if (chosenPictures_.contains(picture))
+        if (chosenPictures_.contains(picture)) {
             savedPictures_.insert(picture, reference);
-        else if (picture != reference)
-            doc_.Questions[i].Picture = reference;
+        } else {
+            written.insert(picture, reference);
+            if (picture != reference)
+                doc_.Questions[i].Picture = reference;
+        }
     }
+    if (!fileName_.isEmpty() && !inOneFolder(fileName_, target))
+        rebaseHeldPictures(fileName_, written);
     doc_.Date = TestFileDate(now.date());
     setFileName(target);
     undo_.setClean();
     return true;
+}
+
+// Moved to another folder, a reference held by the undo stack would be
+// resolved beside the new name, where its picture was never copied or
+// another picture has its name. One this save wrote takes the reference
+// written for it; any other stands for the file it names beside the old name,
+// as a picture chosen from there, so it shows that file and the next save
+// copies it in. (Within one folder every reference keeps naming its file.)
+void EditorDocument::rebaseHeldPictures(const QString& oldFile, const QHash<QString, QString>& written) {
+    QHash<QString, QString> files;  // reference -> the file beside the old name
+    const auto rebase = [&](const QString& picture) -> QString {
+        if (picture.isEmpty() || chosenPictures_.contains(picture))
+            return picture;
+        if (const auto w = written.constFind(picture); w != written.cend())
+            return *w;
+        auto file = files.find(picture);
+        if (file == files.end()) {
+            file = files.insert(picture, ResolvePicturePath(oldFile, picture));
+            chosenPictures_.insert(*file);
+        }
+        return *file;
+    };
+    for (int i = 0; i < undo_.count(); ++i) {
+        // The stack hands its commands out const; the document made each one.
+        if (const auto* held = dynamic_cast<const RecordCommand*>(undo_.command(i)))
+            const_cast<RecordCommand*>(held)->rewritePictures(rebase);
+    }
 }
 
 // picture is the reference prefix followed by a bare file name.

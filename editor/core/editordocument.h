@@ -125,7 +125,10 @@ public:
     // that could not be copied are listed in pictureProblems; the test is
     // saved all the same. Afterwards a picture read from a file holds the
     // reference just written, as opening the file again would give, and the
-    // Date is the day of the save, as written.
+    // Date is the day of the save, as written. Saved into another folder, the
+    // records the undo stack holds keep their pictures too: an undo brings
+    // back the picture the record had, never a file of that name in the new
+    // folder.
     bool Save(const QString& target, const QDateTime& now, QString* error = nullptr,
               QStringList* pictureProblems = nullptr);
 
@@ -172,6 +175,7 @@ private:
     struct PicturePlan;
     PicturePlan planPictures(const QString& target, const QString& pictureSource) const;
     QStringList copyPictures(const PicturePlan& plan) const;
+    void rebaseHeldPictures(const QString& oldFile, const QHash<QString, QString>& written);
 
     TestDocument doc_;
     QString fileName_;
@@ -184,8 +188,9 @@ private:
     // Opened from a file with more questions than a document holds.
     QString cutFile_;
     int cutFileQuestions_ = 0;
-    // Pictures chosen from disk in this session; any other Picture value is a
-    // reference read from the file.
+    // Pictures chosen from disk in this session, and the files beside an
+    // earlier name that references held by the undo stack stand for; any
+    // other Picture value is a reference read from the file.
     QSet<QString> chosenPictures_;
     // Chosen pictures the last save wrote, with the reference written for
     // each. The records keep the full paths, so every save copies them anew.

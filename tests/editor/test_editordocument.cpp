@@ -663,6 +663,64 @@ TEST_F(PictureCopies, SaveAsNeverReplacesAnotherTestsPicture) {
     EXPECT_EQ(QDir(dir.filePath("x/a_files")).entryList(QDir::Files).size(), 3);
 }
 
+// An undo after Save As into another folder brings back a record whose
+// picture reference was read beside the old name. It still means the
+// picture there: shown from there, and copied in by the next save, whether
+// the new folder lacks that name or holds another test's picture under it
+// (which made the save give ours another name).
+TEST_F(PictureCopies, UndoAfterSaveAsIntoAnotherFolderKeepsThePicture) {
+    struct Case {
+        const char* name;
+        bool otherTestThere;  // y/a_files/map.jpg is another test's picture
+        std::function<void(EditorDocument&)> edit;
+    } const cases[] = {
+        {"deleted", false, [](EditorDocument& d) { d.Delete(); }},
+        {"deleted, name taken", true, [](EditorDocument& d) { d.Delete(); }},
+        {"picture cleared", false, [](EditorDocument& d) { d.setPicture(QString()); }},
+        {"picture cleared, name taken", true, [](EditorDocument& d) { d.setPicture(QString()); }},
+        {"text typed, name taken", true, [](EditorDocument& d) { d.setQuestionText("changed"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder root;
+        const QString old = root.writeCp1250(
+            "x/a.tst", "[General]\nQuestionCount=2\n\n[Q1]\nQuestion=q1\nPicture=\\a_files\\map.jpg\n\n"
+                       "[Q2]\nQuestion=q2\n");
+        const QByteArray oldBytes = root.read("x/a.tst");
+        root.write("x/a_files/map.jpg", "MAP");
+        if (c.otherTestThere)
+            root.write("y/a_files/map.jpg", "OTHER");
+        QDir().mkpath(root.filePath("y"));
+        EditorDocument d;
+        ASSERT_TRUE(d.Open(old));
+        c.edit(d);
+        const QString saved = root.filePath("y/b.tst");
+        ASSERT_TRUE(d.Save(saved, kSavedAt));
+        d.undoStack().undo();
+        ASSERT_EQ(d.Test().Questions.size(), 2);
+        const QuestionRecord& q1 = d.Test().Questions[0];
+        EXPECT_EQ(q1.Question, "q1");
+        QFile shown(d.PictureFile(q1));
+        EXPECT_TRUE(shown.open(QIODevice::ReadOnly));
+        EXPECT_EQ(shown.readAll(), "MAP");
+
+        QStringList problems;
+        ASSERT_TRUE(d.Save(saved, kSavedAt, nullptr, &problems));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        const QString reference = ReadQuestionValues(saved, 1).Picture;
+        QFile station(FindPictureFile(saved, reference));
+        EXPECT_TRUE(station.open(QIODevice::ReadOnly)) << reference.toStdString();
+        EXPECT_EQ(station.readAll(), "MAP");
+        // Neither the old test nor the other one lost anything.
+        EXPECT_EQ(root.read("x/a.tst"), oldBytes);
+        EXPECT_EQ(root.read("x/a_files/map.jpg"), "MAP");
+        EXPECT_EQ(QDir(root.filePath("x/a_files")).entryList(QDir::Files).size(), 1);
+        if (c.otherTestThere) {
+            EXPECT_EQ(root.read("y/a_files/map.jpg"), "OTHER");
+        }
+    }
+}
+
 // Two pictures chosen from different folders under one name are two files;
 // pictures with the same bytes, chosen or already there, share one.
 TEST_F(PictureCopies, PicturesOfOneNameStayApartUnlessTheyAreTheSame) {
