@@ -105,11 +105,6 @@ const QuestionRecord* EditorDocument::Current() const {
                                                           : nullptr;
 }
 
-QuestionRecord* EditorDocument::currentRecord() {
-    return position_ >= 1 && position_ <= QuestionCount() ? &doc_.Questions[position_ - 1]
-                                                          : nullptr;
-}
-
 QString EditorDocument::Caption() const {
     return QStringLiteral("Calvedit - ") +
            (fileName_.isEmpty() ? QStringLiteral("Untitled") : fileName_);

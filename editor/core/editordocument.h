@@ -157,7 +157,6 @@ private:
     friend class AddQuestion;
     friend class DeleteQuestion;
 
-    QuestionRecord* currentRecord();
     void setFileName(const QString& fileName);
     void setPosition(int position);
     // Pushes an edit of the record on screen, when it changes anything.
