@@ -312,10 +312,7 @@ std::shared_ptr<const IniKeyTable> IniIndex::parseSection(const Section& s) cons
             const char* ve = e;
             while (vb < ve && isBlank(*vb))
                 ++vb;
-            if (ve - vb >= 2 && (*vb == '"' || *vb == '\'') && ve[-1] == *vb) {
-                ++vb;
-                --ve;
-            }
+            UnquoteValue(vb, ve);
             entry.value = decode(vb, ve - vb);
             entry.hasValue = true;
         }

@@ -35,6 +35,15 @@ private:
     QHash<QString, qsizetype> byKey_;  // filled only for long sections
 };
 
+// An entry's value from the text after "=", blanks at its ends already
+// trimmed (b..e): a value enclosed in a pair of matching quotes loses them.
+inline void UnquoteValue(const char*& b, const char*& e) {
+    if (e - b >= 2 && (*b == '"' || *b == '\'') && e[-1] == *b) {
+        ++b;
+        --e;
+    }
+}
+
 // The parsed form of one INI file's bytes. Building it finds only the section
 // header lines; a section's entries are decoded on its first lookup, so a
 // large test file costs one pass over its bytes and a few hundred bytes of

@@ -5,6 +5,7 @@
 #include "cp1250.h"
 #include "filestat.h"
 #include "ini.h"
+#include "iniindex.h"
 #include "paths.h"
 #include "savefile.h"
 #include "textutil.h"
@@ -441,7 +442,11 @@ private:
             const char* vb = eq + 1;
             while (vb < e && isBlankByte(*vb))
                 ++vb;
-            const QString value = utf8_ ? QString::fromUtf8(vb, e - vb) : DecodeCp1250(vb, e - vb);
+            // Compared as the reader takes it: quotes off, blanks and NULs trimmed.
+            const char* ub = vb;
+            const char* ue = e;
+            UnquoteValue(ub, ue);
+            const QString value = RemoveNulls(utf8_ ? QString::fromUtf8(ub, ue - ub) : DecodeCp1250(ub, ue - ub));
             const qint16 type = QuestionTypeOf(value);
             if (QString::number(type) != value)
                 lose(where() + QStringLiteral("Type \"%1\" is saved as %2").arg(decode(vb, e - vb)).arg(type));

@@ -671,6 +671,8 @@ TEST(ReadTestDocument, WhatASaveWouldNotKeepIsTold) {
         {"a key twice", head + q1 + "a1=opet\r\n", {"[Q1] a1: a second line of the key (only the first is read)"}},
         {"a line without =", head + q1 + "nastavak pitanja\r\n", {"[Q1] \"nastavak pitanja\": a line without \"=\""}},
         {"a type that is no number", head + "[Q1]\r\nType=jedan\r\n", {"[Q1] Type \"jedan\" is saved as 0"}},
+        {"a type in quotes", head + "[Q1]\r\nType=\"1\"\r\n", {}},
+        {"a type in quotes that is no number", head + "[Q1]\r\nType='x'\r\n", {"[Q1] Type \"'x'\" is saved as 0"}},
         {"bytes that are no UTF-8", "\xEF\xBB\xBF" + head + "[Q1]\r\nQuestion=a\xFF\xFE" "b\r\n",
          {u("2 byte(s) that are no UTF-8 text, shown as \"\uFFFD\"")}},
     };
