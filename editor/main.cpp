@@ -2,10 +2,8 @@
 #include "frmabout.h"
 #include "frmrudizmain.h"
 #include "help.h"
-#include "startfolder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -15,16 +13,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvedit"));
     // A file named on the command line is named from the folder the editor
-    // was started in, before that folder changes below.
+    // was started in. (The file dialogs start where dialogFolder says.)
     QStringList files;
     for (const QString& argument : QCoreApplication::arguments().mid(1))
         files << QFileInfo(argument).absoluteFilePath();
-    // A file dialog opens in the current folder; from the menu that would be
-    // the program folder, where no save succeeds.
-    const QString start = calvex::DialogStartFolder(QCoreApplication::applicationDirPath(),
-                                                    calvex::PackageLayout(), QDir::homePath());
-    if (!start.isEmpty())
-        QDir::setCurrent(start);
     calvex::frmRudizMain window;
     window.programFolder = QCoreApplication::applicationDirPath();
     // The help file is looked for once, at start-up.

@@ -2,7 +2,6 @@
 // The editor's habits from the keyboard: the modified marker in the caption,
 // the command keys, undo and redo across questions, paging one question at
 // a time, the check after a save, and where the file dialogs start.
-#include "dialogfolders.h"
 #include "frmrudizmain.h"
 #include "keyboardwalk.h"
 #include "prompts.h"
@@ -24,8 +23,6 @@
 #include <QWindow>
 
 #include <memory>
-
-#include <unistd.h>
 
 using namespace calvex;
 using keywalk::Press;
@@ -297,32 +294,6 @@ TEST_F(EditorHabits, TheCommandLineOpensATest) {
     EXPECT_EQ(Prompts::shown()[0].text, dir.filePath("work/gone.tst") + " does not exist.");
     window->OpenArguments({});
     EXPECT_EQ(Prompts::shown().size(), 1);
-}
-
-TEST(DialogFolder, StartsWhereAnAuthorMayWrite) {
-    TestFolder dir;
-    const QString program = dir.filePath("program");
-    const QString installed = dir.filePath("var/tests");
-    const QString last = dir.filePath("last");
-    QDir().mkpath(program);
-    QDir().mkpath(last);
-    // No tests folder beside the program and none installed: home.
-    EXPECT_EQ(DefaultTestsFolder(program, installed), QDir::homePath());
-    QDir().mkpath(installed);
-    EXPECT_EQ(DefaultTestsFolder(program, installed), installed);
-    QDir().mkpath(program + "/tests");
-    EXPECT_EQ(DefaultTestsFolder(program, installed), program + "/tests");
-    if (::geteuid() != 0) {  // root may write anywhere
-        QFile::setPermissions(program + "/tests", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(DefaultTestsFolder(program, installed), installed);
-        QFile::setPermissions(program + "/tests", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner);
-    }
-    const QString test = dir.write("work/t.tst", "[General]\r\n");
-    EXPECT_EQ(DialogFolder(test, last, program, installed), dir.filePath("work"));
-    EXPECT_EQ(DialogFolder(QString(), last, program, installed), last);
-    EXPECT_EQ(DialogFolder(dir.filePath("gone/t.tst"), dir.filePath("gone"), program, installed),
-              program + "/tests");
 }
 
 // The dialogs start in the tests folder, then where the author last was,
