@@ -12,8 +12,9 @@ void StationState::setProgramFolder(const QString& folder, const InstalledLayout
     ProgramFolder = NativePath(folder);
     while (ProgramFolder.size() > 1 && ProgramFolder.endsWith(QLatin1Char('/')))
         ProgramFolder.chop(1);
+    // One look at the folder decides both, so they never disagree.
     const bool installed = IsInstalledProgramFolder(ProgramFolder, layout);
-    const QString settingsFolder = SettingsFolder(ProgramFolder, layout);
+    const QString settingsFolder = installed ? NativePath(layout.ConfigFolder) : ProgramFolder;
     LanguageFile = ResolvePath(JoinPath(settingsFolder, QStringLiteral("lng.ini")));
     SettingsFile = ResolvePath(JoinPath(settingsFolder, QStringLiteral("calvex.ini")));
     LogoFile = JoinPath(settingsFolder, QStringLiteral("logo.bmp"));
