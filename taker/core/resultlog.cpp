@@ -41,13 +41,13 @@ bool sameFolder(const QString& a, const QString& b) {
                QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-// The program folder, then each fallback that exists or can be made.
+// The program folder, then each fallback.
 QStringList logFolders(const StationState& state, const QStringList& fallbackFolders) {
     QStringList folders;
     if (!state.ProgramFolder.isEmpty())
         folders.append(state.ProgramFolder);
     for (const QString& folder : fallbackFolders) {
-        if (!folder.isEmpty() && QDir().mkpath(folder))
+        if (!folder.isEmpty())
             folders.append(NativePath(folder));
     }
     return folders;
@@ -76,6 +76,10 @@ QString CreateLog(StationState& state, const QString& tmp, const QDate& date, co
         }
     }
     for (const QString& folder : folders) {
+        // A fallback is made only when the log comes to it: a station whose
+        // program folder takes its logs leaves no folders behind.
+        if (folder != state.ProgramFolder && !QDir().mkpath(folder))
+            continue;
         const QString path = WriteResultLog(folder, stem, bytes);
         if (!path.isEmpty()) {
             state.ResultLogPath = path;

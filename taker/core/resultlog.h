@@ -27,7 +27,8 @@ QString BuildLogText(const Examinee& examinee, const TestInfo& test, const Figur
 // before ".log"): it never replaces a file. When the program folder cannot
 // take it (no such folder, no right to write, a full disk: any write that
 // does not reach the disk), the log goes to the first of fallbackFolders
-// (each created when missing) that takes it, so the result is not lost.
+// (created only when the log comes to it) that takes it, so the result is
+// not lost.
 // When the journal says an earlier run began to record this test
 // (state.Journal.RecordAgain), a log of exactly these bytes that it left is
 // taken instead of writing a second one. Returns the path written, "" when

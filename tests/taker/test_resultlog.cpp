@@ -236,6 +236,17 @@ TEST_F(LogCase, UnwritableProgramFolderGoesToTheFallbackFolder) {
     EXPECT_TRUE(state.ResultLogPath.isEmpty());
 }
 
+// A portable station whose program folder takes the log leaves no fallback
+// folder behind; one is made only when the log comes to it.
+TEST_F(LogCase, FallbackFoldersAreMadeOnlyWhenTheLogComesToThem) {
+    const QString shared = fallback.filePath(QStringLiteral("shared/logs"));
+    const QString user = fallback.filePath(QStringLiteral("home/.local/share/Calvex"));
+    const QString path = CreateLog(state, QStringLiteral("x"), QDate(2024, 1, 2), QTime(1, 2, 3),
+                                   QStringList{shared, user});
+    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
+    EXPECT_TRUE(QDir(fallback.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
 // A program folder on a disk that is full when the bytes arrive: the log
 // goes to the fallback folder, and no empty log stays behind to look saved.
 // A file-size limit refuses it everywhere, and nothing is claimed.
