@@ -154,6 +154,34 @@ void removeStaleTemporaries(const QString& target) {
     }
 }
 
+// A new temporary file beside target, open for writing; -1 (errno set) when
+// the folder takes none. It is locked while its writer runs, so a later
+// writer does not take it for one a killed program left behind.
+int openTemporary(const QString& target, mode_t mode, QByteArray* temporary) {
+    removeStaleTemporaries(target);
+    // A unique name: two writers beside one another never share one.
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        *temporary = temporaryName(target);
+        fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd >= 0)
+        ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
+// The written bytes to the disk, and the file closed; the first failure in
+// failed. close() reports what a network file system kept back until now;
+// it is never retried, the descriptor is gone either way.
+void syncAndClose(int fd, Failure* failed) {
+    if (!*failed && ::fsync(fd) != 0)
+        failed->set("the data did not reach the disk");
+    if (::close(fd) != 0 && !*failed)
+        failed->set("closing failed");
+}
+
 }  // namespace
 
 bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* reason,
@@ -167,25 +195,13 @@ bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* re
         return false;
     }
 
-    removeStaleTemporaries(target);
-    // A unique name: two saves beside one another never share a temporary file.
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = temporaryName(target);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    hadOld ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = openTemporary(target, hadOld ? 0600 : 0666, &temporary);
     if (fd < 0) {
         *reason = folderRefusal(target, errno);
         *folderRefused = true;
         return false;
     }
-    // Held until the file is renamed or abandoned: the lock tells a later
-    // save that this one is still running.
-    ::flock(fd, LOCK_EX | LOCK_NB);
     // The replacement keeps the permissions of the file it replaces.
     if (hadOld)
         ::fchmod(fd, old.st_mode & 07777);
@@ -206,12 +222,7 @@ bool ReplaceAtomically(const QString& target, const NextPiece& next, QString* re
             break;
         }
     }
-    if (!failed && ::fsync(fd) != 0)
-        failed.set("the data did not reach the disk");
-    // close() reports what a network file system kept back until now; it is
-    // never retried, the descriptor is gone either way.
-    if (::close(fd) != 0 && !failed)
-        failed.set("closing failed");
+    syncAndClose(fd, &failed);
     if (failed) {
         ::unlink(temporary.constData());
         *reason = because(failed.what, failed.err);
@@ -238,25 +249,15 @@ bool CreateAtomically(const QString& target, const QByteArray& bytes, int mode, 
     *taken = false;
     const QByteArray encodedTarget = QFile::encodeName(target);
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = temporaryName(target);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = openTemporary(target, mode_t(mode), &temporary);
     if (fd < 0) {
-        *reason = because("the folder takes no new file", errno);
+        *reason = folderRefusal(target, errno);
         return false;
     }
-    ::flock(fd, LOCK_EX | LOCK_NB);  // running: not a stale temporary file
     Failure failed;
     if (!writeAll(fd, bytes, -1, &failed.err))
         failed.what = "writing failed";
-    else if (::fsync(fd) != 0)
-        failed.set("the data did not reach the disk");
-    if (::close(fd) != 0 && !failed)
-        failed.set("closing failed");
+    syncAndClose(fd, &failed);
     if (!failed) {
 #ifdef RENAME_NOREPLACE
         int moved = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, encodedTarget.constData(),

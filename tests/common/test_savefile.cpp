@@ -244,6 +244,16 @@ TEST(WriteFileAtomically, FolderThatTakesNoNewFile) {
     EXPECT_FALSE(WriteFileAtomically(disk.filePath("b.tst"), "new", &error, WriteMode::InPlaceFallback));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(disk.entries().isEmpty());
+
+    // A new file that never replaces another (a result log) says why as a
+    // save does.
+    bool taken = true;
+    EXPECT_FALSE(WriteNewFile(disk.filePath("c.log"), "new", &error, &taken));
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(
+        error.contains(QStringLiteral("the disk of the folder ") + disk.path() + QStringLiteral(" is full")))
+        << error.toStdString();
+    EXPECT_TRUE(disk.entries().isEmpty());
 }
 
 // A folder that takes no new file on a file system that cannot set space
@@ -605,6 +615,19 @@ TEST(WriteFileAtomically, KilledSavesLeaveNoTemporaryFilesForLong) {
     EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden),
               QStringList({temporaries[0], temporaries[2], "t.tst2.0badf00d.tmp"}));
     ::close(fd);
+}
+
+// A result log is never replaced, but a writer killed before naming it
+// leaves its temporary file too: the next one of that name clears it.
+TEST(WriteNewFile, ClearsOldTemporariesOfItsName) {
+    TestFolder dir;
+    const QString leftover = dir.write("r.log.0badf00d.tmp", "half a log");
+    const qint64 minuteAgo = QDateTime::currentSecsSinceEpoch() - 60;
+    const utimbuf times{minuteAgo, minuteAgo};
+    ASSERT_EQ(::utime(QFile::encodeName(leftover).constData(), &times), 0);
+    QString error;
+    ASSERT_TRUE(WriteNewFile(dir.filePath("r.log"), "log", &error)) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.log"});
 }
 
 // Where the folder takes no new file the test is written in place. A program
