@@ -114,7 +114,7 @@ CachedFile* IniCache::find(const QString& path, size_t* hash) {
 }
 
 void IniCache::remove(CachedFile* file) {
-    totalBytes_ -= file->index->bytes().size();
+    totalBytes_ -= file->index->memoryBytes();
     if (file != &files_.back())
         *file = std::move(files_.back());
     files_.pop_back();
@@ -189,7 +189,7 @@ std::shared_ptr<IniIndex> IniCache::acquire(const QString& path) {
         cached->path = path;
         cached->hash = hash;
     } else {
-        totalBytes_ -= cached->index->bytes().size();
+        totalBytes_ -= cached->index->memoryBytes();
     }
     cached->actualPath = actual;
     cached->encodedActual = encoded;
@@ -198,7 +198,7 @@ std::shared_ptr<IniIndex> IniCache::acquire(const QString& path) {
     cached->settled = settles(*cached, now, readStart);
     cached->lastUse = ++useCounter_;
     cached->index = std::make_shared<IniIndex>(std::move(bytes));
-    totalBytes_ += cached->index->bytes().size();
+    totalBytes_ += cached->index->memoryBytes();
     std::shared_ptr<IniIndex> index = cached->index;
     evict();
     return index;

@@ -75,6 +75,10 @@ public:
     // with a byte-order mark.
     const QByteArray& bytes() const { return bytes_; }
     const QByteArray& text() const { return text_; }
+    // What it holds in memory: the bytes, and for a UTF-16 file its text too.
+    qsizetype memoryBytes() const {
+        return bytes_.size() + (text_.constData() == bytes_.constData() ? 0 : text_.size());
+    }
     int sectionCount() const { return int(sections_.size()); }
 
     // Section and key names as the index compares them.
