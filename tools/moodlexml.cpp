@@ -610,12 +610,15 @@ bool StoreBankPictures(const QString& testFile, const QVector<BankPicture>& pict
         for (int k = 1; k <= 1000 && chosen.isEmpty(); ++k) {
             const QString name = k == 1 ? p.name : QStringLiteral("%1 (%2)%3").arg(base).arg(k).arg(ext);
             const QString path = QDir(folder).filePath(name);
-            const QFileInfo there(path);
-            if (!there.exists() && !there.isSymLink()) {
-                if (!WriteFileAtomically(path, p.bytes, error))
-                    return false;
+            // Never in place of another file, also one that turns up meanwhile.
+            bool taken = false;
+            if (WriteNewFile(path, p.bytes, error, &taken)) {
                 chosen = name;
-            } else if (there.isFile() && there.size() == p.bytes.size()) {
+                continue;
+            }
+            if (!taken)
+                return false;
+            if (const QFileInfo there(path); there.isFile() && there.size() == p.bytes.size()) {
                 QByteArray old;
                 FileIdentity id;
                 if (ReadFileBytes(QFile::encodeName(path), &old, &id, MaxBankPictureBytes) && old == p.bytes)
