@@ -43,16 +43,6 @@ qint16 stationNumber(const IniSnapshot& file, const QString& key) {
     return ToInt16(LeadingNumber(stationRead(file, General, key))).value_or(0);
 }
 
-CatalogueValues generalValues(const IniSnapshot& file) {
-    CatalogueValues v;
-    v.TestName = stationRead(file, General, QStringLiteral("TestName"));
-    v.SuggestedTime = stationNumber(file, QStringLiteral("SuggestedTime"));
-    v.QuestionCount = stationNumber(file, QStringLiteral("QuestionCount"));
-    v.PassPercent = stationNumber(file, QStringLiteral("PassPercent"));
-    v.TestCode = LeftCharacters(stationRead(file, General, QStringLiteral("TestCode")), 10);
-    return v;
-}
-
 QString tooLargeText() {
     return QStringLiteral("the file is larger than %1 MB").arg(MaxIniFileBytes / (1024 * 1024));
 }
@@ -82,7 +72,17 @@ QString oneLine(const QString& value) {
 // ---- Station ----------------------------------------------------------------
 
 CatalogueValues ReadGeneralValues(const QString& testFile) {
-    return generalValues(IniSnapshot(testFile));
+    return ReadGeneralValues(IniSnapshot(testFile));
+}
+
+CatalogueValues ReadGeneralValues(const IniSnapshot& file) {
+    CatalogueValues v;
+    v.TestName = stationRead(file, General, QStringLiteral("TestName"));
+    v.SuggestedTime = stationNumber(file, QStringLiteral("SuggestedTime"));
+    v.QuestionCount = stationNumber(file, QStringLiteral("QuestionCount"));
+    v.PassPercent = stationNumber(file, QStringLiteral("PassPercent"));
+    v.TestCode = LeftCharacters(stationRead(file, General, QStringLiteral("TestCode")), 10);
+    return v;
 }
 
 std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile, QString* whyNot) {
@@ -91,7 +91,7 @@ std::optional<CatalogueValues> ReadCatalogueValues(const QString& testFile, QStr
 
 std::optional<CatalogueValues> ReadCatalogueValues(const IniSnapshot& file, const QString& testFile,
                                                    QString* whyNot) {
-    const CatalogueValues values = generalValues(file);
+    const CatalogueValues values = ReadGeneralValues(file);
     if (values.TestName == Missing) {
         if (whyNot) {
             const QFileInfo info(ResolvePath(testFile));

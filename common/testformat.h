@@ -34,6 +34,7 @@ std::optional<CatalogueValues> ReadCatalogueValues(const IniSnapshot& file, cons
 // The same reads without the listing rule: TestName as read ("*" when the key
 // is missing), so a file the catalogue skips can still be inspected.
 CatalogueValues ReadGeneralValues(const QString& testFile);
+CatalogueValues ReadGeneralValues(const IniSnapshot& file);
 
 // The catalogue's text for a test: name, " (", code, ")", each without the
 // trailing blanks a quoted value may keep.

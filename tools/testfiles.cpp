@@ -57,19 +57,24 @@ struct Candidate {
     TestFileMatch match;
     QVector<int> missing;    // question numbers beyond the file's
     QVector<int> disagreed;  // questions whose answers or key differ
+    QString saved;           // the file's "Date"
     int faults() const { return int(missing.size() + disagreed.size()); }
 };
 
-Candidate weigh(const QString& file, int questionCount, const QMap<int, Answers>& asked) {
+// One look at the file answers every question asked.
+Candidate weigh(const QString& file, const QMap<int, Answers>& asked) {
+    const IniSnapshot ini(file);
+    const int questionCount = ReadGeneralValues(ini).QuestionCount;
     Candidate c;
     c.match.Path = file;
     c.match.QuestionCount = questionCount;
+    c.saved = ini.setting(QStringLiteral("General"), QStringLiteral("Date"));
     for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
         if (it.key() > questionCount) {
             c.missing.append(it.key());
             continue;
         }
-        const QuestionValues q = ReadQuestionValues(file, it.key());
+        const QuestionValues q = ReadQuestionValues(ini, it.key());
         if (agrees(q, it.value()))
             c.match.Questions.insert(it.key(), shown(q));
         else
@@ -95,10 +100,9 @@ void noteFaults(Candidate& c, int candidates, const QDate& firstTaken) {
         notes.append({FileNote::NoSuchQuestion, {numbers(c.missing), path, QString::number(c.match.QuestionCount)}});
     if (!c.disagreed.isEmpty())
         notes.append({FileNote::Disagrees, {numbers(c.disagreed), path}});
-    const QString saved = GetIniSetting(QStringLiteral("General"), QStringLiteral("Date"), path);
-    const QDate savedOn = QDate::fromString(saved, QStringLiteral("MM-dd-yyyy"));
+    const QDate savedOn = QDate::fromString(c.saved, QStringLiteral("MM-dd-yyyy"));
     if (savedOn.isValid() && firstTaken.isValid() && savedOn > firstTaken)
-        notes.append({FileNote::SavedLater, {path, saved, firstTaken.toString(QStringLiteral("yyyy-MM-dd"))}});
+        notes.append({FileNote::SavedLater, {path, c.saved, firstTaken.toString(QStringLiteral("yyyy-MM-dd"))}});
 }
 
 // The listed test files of a folder by name and code, in path order.
@@ -164,7 +168,7 @@ TestFiles FindTestFiles(const QString& folder, const QVector<ResultRecord>& test
         }
         std::optional<Candidate> best;
         for (const QString& file : candidates) {
-            Candidate c = weigh(file, ReadGeneralValues(file).QuestionCount, it.value());
+            Candidate c = weigh(file, it.value());
             if (!best || c.faults() < best->faults())
                 best = std::move(c);
         }
