@@ -155,6 +155,15 @@ std::array<bool, 9> CorrectMoreAnswers(const QString& ca) {
     return correct;
 }
 
+std::array<bool, 9> CorrectAnswers(qint16 type, const QString& ca) {
+    if (type != 0)
+        return CorrectMoreAnswers(ca);
+    std::array<bool, 9> correct{};
+    if (const int one = CorrectOneAnswer(ca); one != 0)
+        correct[one] = true;
+    return correct;
+}
+
 Judgement JudgeAnswer(qint16 type, const std::array<bool, 8>& marked, const QString& ca) {
     Judgement j;
     if (type != 0) {

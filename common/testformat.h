@@ -68,6 +68,9 @@ QString QuestionSection(int questionNo);
 // eight comma fields reads as i.
 int CorrectOneAnswer(const QString& ca);
 std::array<bool, 9> CorrectMoreAnswers(const QString& ca);  // index 1..8
+// The correct answers of a question of this type, by the two rules above:
+// slot i (1..8) at index i; a one-answer question marks at most one.
+std::array<bool, 9> CorrectAnswers(qint16 type, const QString& ca);
 
 // What the station stores for a question: the answers marked and the verdict.
 struct Judgement {

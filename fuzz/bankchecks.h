@@ -23,18 +23,13 @@ inline void checkQuestion(const calvex::QuestionRecord& q) {
     for (const QString& a : q.Answers)
         offered += !a.isEmpty();
     check(offered >= 2 && offered <= 8, "a question without two answers");
-    if (q.Type == 0) {
-        const int right = calvex::CorrectOneAnswer(q.CA);
-        check(right >= 1 && !q.Answers[right - 1].isEmpty(), "a one-answer question without its answer");
-        return;
-    }
-    const auto right = calvex::CorrectMoreAnswers(q.CA);
+    const auto right = calvex::CorrectAnswers(q.Type, q.CA);
     bool any = false;
     for (int i = 1; i <= 8; ++i) {
         check(!right[i] || !q.Answers[i - 1].isEmpty(), "a correct answer that is not offered");
         any = any || right[i];
     }
-    check(any, "a more-answers question without a correct answer");
+    check(any, "a question without a correct answer");
 }
 
 // The questions (without pictures) through GIFT and through Moodle XML and

@@ -243,13 +243,7 @@ QString ToExport(const QuestionRecord& record, const TrueFalseTexts& trueFalse, 
     }
     if (offered.size() < 2)
         return QStringLiteral("fewer than two answers");
-    std::array<bool, 9> right{};
-    if (record.Type == 0) {
-        if (const int one = CorrectOneAnswer(record.CA); one != 0)
-            right[one] = true;
-    } else {
-        right = CorrectMoreAnswers(record.CA);
-    }
+    const std::array<bool, 9> right = CorrectAnswers(record.Type, record.CA);
     int rightOffered = 0;
     for (int i = 1; i <= MaxAnswers; ++i) {
         if (right[i] && !offered.contains(i))

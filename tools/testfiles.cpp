@@ -40,15 +40,9 @@ FileQuestion shown(const QuestionValues& q) {
     FileQuestion f;
     f.Text = q.Question;
     f.Answers = q.Answers;
-    if (q.Type == 0) {
-        const int one = CorrectOneAnswer(q.CA);
-        if (one >= 1 && one <= 8)
-            f.Correct[one - 1] = true;
-    } else {
-        const std::array<bool, 9> more = CorrectMoreAnswers(q.CA);
-        for (int a = 1; a <= 8; ++a)
-            f.Correct[a - 1] = more[a];
-    }
+    const std::array<bool, 9> correct = CorrectAnswers(q.Type, q.CA);
+    for (int a = 1; a <= 8; ++a)
+        f.Correct[a - 1] = correct[a];
     return f;
 }
 

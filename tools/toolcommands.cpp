@@ -108,15 +108,10 @@ ShownQuestion showQuestion(const QString& file, int k) {
     ShownQuestion q;
     q.number = k;
     q.values = ReadQuestionValues(file, k);
-    if (q.values.Type == 0) {
-        if (const int one = CorrectOneAnswer(q.values.CA); one != 0)
-            q.correct.append(one);
-    } else {
-        const auto more = CorrectMoreAnswers(q.values.CA);
-        for (int i = 1; i <= 8; ++i) {
-            if (more[i])
-                q.correct.append(i);
-        }
+    const auto correct = CorrectAnswers(q.values.Type, q.values.CA);
+    for (int i = 1; i <= 8; ++i) {
+        if (correct[i])
+            q.correct.append(i);
     }
     if (!q.values.Picture.isEmpty()) {
         q.picture = ResolvePicturePath(file, q.values.Picture);

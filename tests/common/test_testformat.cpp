@@ -229,6 +229,25 @@ TEST(CorrectAnswers, MoreAnswers) {
     }
 }
 
+TEST(CorrectAnswers, ByType) {
+    const struct {
+        qint16 type;
+        const char* ca;
+        const char* set;  // the correct numbers, ascending
+    } cases[] = {
+        {0, "3,5", "3"}, {0, "9", ""}, {0, "*", ""}, {1, "3,5", "35"}, {1, "9", ""}, {2, "5,3", "35"}, {-1, "8", "8"},
+    };
+    for (const auto& c : cases) {
+        const std::array<bool, 9> got = CorrectAnswers(c.type, u(c.ca));
+        QString set;
+        for (int i = 1; i <= 8; ++i)
+            if (got[i])
+                set += QString::number(i);
+        EXPECT_FALSE(got[0]) << c.type << " " << c.ca;
+        EXPECT_EQ(set, u(c.set)) << c.type << " " << c.ca;
+    }
+}
+
 // ---- Pictures ------------------------------------------------------------------------
 
 TEST(Pictures, FolderReferenceAndPath) {
