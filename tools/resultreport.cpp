@@ -176,32 +176,81 @@ QString aligned(const QStringList& header, const QVector<QStringList>& rows, con
     return out;
 }
 
-QString finishedText(const ClassResults& results, const ReportWords& w) {
-    QVector<QStringList> rows;
+// A table as the text and the HTML page both show it: the header words, a
+// column kind per column ('r' numbers, to the right; 'l' text) and the
+// cells. A cell may carry its own class on the page (a verdict's colour).
+struct Cell {
+    Cell(QString t, QString c = QString()) : text(std::move(t)), htmlClass(std::move(c)) {}
+    QString text;
+    QString htmlClass;
+};
+struct ReportTable {
+    QStringList header;
+    QString columns;
+    QVector<QVector<Cell>> rows;
+};
+
+ReportTable finishedTable(const ClassResults& results, const ReportWords& w) {
+    ReportTable table{{w(Word::Date), w(Word::Time), w(Word::Name), w(Word::UserCode), w(Word::Test),
+                       w(Word::CorrectCount), w(Word::Score), w(Word::Result), w(Word::Minutes)},
+                      QStringLiteral("lllllrrlr"),
+                      {}};
     for (const ResultRecord& r : results.Tests)
-        rows.append({dateText(r), timeText(r), r.Name, r.UserCode, TestLabel(r.TestName, r.TestCode),
-                     QStringLiteral("%1/%2").arg(r.Correct).arg(r.QuestionNumber),
-                     QString::number(r.CorrectP) + QLatin1Char('%'),
-                     r.Passed ? w(Word::PassedWord) : w(Word::FailedWord), minutesUsed(r)});
-    return aligned({w(Word::Date), w(Word::Time), w(Word::Name), w(Word::UserCode), w(Word::Test),
-                    w(Word::CorrectCount), w(Word::Score), w(Word::Result), w(Word::Minutes)},
-                   rows, QStringLiteral("lllllrrlr"));
+        table.rows.append(QVector<Cell>{{dateText(r)},
+                                        {timeText(r)},
+                                        {r.Name},
+                                        {r.UserCode},
+                                        {TestLabel(r.TestName, r.TestCode)},
+                                        {QStringLiteral("%1/%2").arg(r.Correct).arg(r.QuestionNumber)},
+                                        {QString::number(r.CorrectP) + QLatin1Char('%')},
+                                        {r.Passed ? w(Word::PassedWord) : w(Word::FailedWord),
+                                         r.Passed ? QStringLiteral("passed") : QStringLiteral("failed")},
+                                        {minutesUsed(r)}});
+    return table;
+}
+
+ReportTable totalsTable(const QVector<TestAnalysis>& tests, const ReportWords& w) {
+    ReportTable table{
+        {w(Word::Test), w(Word::Examinees), w(Word::Passed), w(Word::MeanPercent), w(Word::MedianPercent),
+         w(Word::Sd), w(Word::LowestPercent), w(Word::HighestPercent), w(Word::Alpha), w(Word::Sem)},
+        QStringLiteral("lrrrrrrrrr"),
+        {}};
+    for (const TestAnalysis& t : tests)
+        table.rows.append(QVector<Cell>{{label(t)},
+                                        {QString::number(t.Examinees)},
+                                        {QString::number(t.Passed)},
+                                        {oneDecimal(t.Mean)},
+                                        {oneDecimal(t.Median)},
+                                        {shown(t.SD, oneDecimal)},
+                                        {oneDecimal(t.Min)},
+                                        {oneDecimal(t.Max)},
+                                        {shown(t.Alpha, twoDecimals)},
+                                        {shown(t.SEM, oneDecimal)}});
+    return table;
+}
+
+QString textTable(const ReportTable& table) {
+    QVector<QStringList> rows;
+    for (const QVector<Cell>& row : table.rows) {
+        QStringList cells;
+        for (const Cell& cell : row)
+            cells.append(cell.text);
+        rows.append(cells);
+    }
+    return aligned(table.header, rows, table.columns);
+}
+
+QString finishedText(const ClassResults& results, const ReportWords& w) {
+    return textTable(finishedTable(results, w));
 }
 
 QString totalsText(const QVector<TestAnalysis>& tests, const ReportWords& w) {
-    QVector<QStringList> rows;
     QString reasons;
     for (const TestAnalysis& t : tests) {
-        rows.append({label(t), QString::number(t.Examinees), QString::number(t.Passed), oneDecimal(t.Mean),
-                     oneDecimal(t.Median), shown(t.SD, oneDecimal), oneDecimal(t.Min), oneDecimal(t.Max),
-                     shown(t.Alpha, twoDecimals), shown(t.SEM, oneDecimal)});
         if (!t.Alpha)
             reasons += label(t) + QStringLiteral(": ") + reliabilityLine(t, w) + QLatin1Char('\n');
     }
-    return aligned({w(Word::Test), w(Word::Examinees), w(Word::Passed), w(Word::MeanPercent), w(Word::MedianPercent),
-                    w(Word::Sd), w(Word::LowestPercent), w(Word::HighestPercent), w(Word::Alpha), w(Word::Sem)},
-                   rows, QStringLiteral("lrrrrrrrrr")) +
-           reasons;
+    return textTable(totalsTable(tests, w)) + reasons;
 }
 
 QString itemTableText(const TestAnalysis& t, const ReportWords& w) {
@@ -368,34 +417,31 @@ const char* const Style =
     "section{border-top:2px solid #3f72af;margin-top:2em}.question{margin:1em 0 2em}"
     "svg text{font-size:11px;fill:#333}svg .axis{fill:#777}";
 
-QString totalsHtml(const QVector<TestAnalysis>& tests, const ReportWords& w) {
-    QString out = QStringLiteral("<h2>") + esc(w(Word::TestsHeading)) + QStringLiteral("</h2>\n<table>") +
-                  headerRow({w(Word::Test), w(Word::Examinees), w(Word::Passed), w(Word::MeanPercent),
-                             w(Word::MedianPercent), w(Word::Sd), w(Word::LowestPercent), w(Word::HighestPercent),
-                             w(Word::Alpha), w(Word::Sem)});
-    for (const TestAnalysis& t : tests)
-        out += tableRow({td(label(t)), number(t.Examinees), number(t.Passed), number(oneDecimal(t.Mean)),
-                         number(oneDecimal(t.Median)), number(shown(t.SD, oneDecimal)), number(oneDecimal(t.Min)),
-                         number(oneDecimal(t.Max)), number(shown(t.Alpha, twoDecimals)),
-                         number(shown(t.SEM, oneDecimal))});
+QString htmlTable(const ReportTable& table) {
+    QString out = QStringLiteral("<table>") + headerRow(table.header);
+    for (const QVector<Cell>& row : table.rows) {
+        QStringList cells;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const Cell& cell = row.at(c);
+            if (!cell.htmlClass.isEmpty())
+                cells.append(QStringLiteral("<td class=\"") + cell.htmlClass + QStringLiteral("\">") +
+                             esc(cell.text) + QStringLiteral("</td>"));
+            else
+                cells.append(table.columns.at(c) == QLatin1Char('r') ? number(cell.text) : td(cell.text));
+        }
+        out += tableRow(cells);
+    }
     return out + QStringLiteral("</table>\n");
 }
 
+QString totalsHtml(const QVector<TestAnalysis>& tests, const ReportWords& w) {
+    return QStringLiteral("<h2>") + esc(w(Word::TestsHeading)) + QStringLiteral("</h2>\n") +
+           htmlTable(totalsTable(tests, w));
+}
+
 QString finishedHtml(const ClassResults& results, const ReportWords& w) {
-    QString out = QStringLiteral("<h2>") + esc(w(Word::FinishedHeading)) + QStringLiteral("</h2>\n<table>") +
-                  headerRow({w(Word::Date), w(Word::Time), w(Word::Name), w(Word::UserCode), w(Word::Test),
-                             w(Word::CorrectCount), w(Word::Score), w(Word::Result), w(Word::Minutes)});
-    for (const ResultRecord& r : results.Tests) {
-        const QString verdict = r.Passed ? QStringLiteral("passed") : QStringLiteral("failed");
-        out += tableRow({td(dateText(r)), td(timeText(r)), td(r.Name), td(r.UserCode),
-                         td(TestLabel(r.TestName, r.TestCode)),
-                         number(QStringLiteral("%1/%2").arg(r.Correct).arg(r.QuestionNumber)),
-                         number(QString::number(r.CorrectP) + QLatin1Char('%')),
-                         QStringLiteral("<td class=\"") + verdict + QStringLiteral("\">") +
-                             esc(r.Passed ? w(Word::PassedWord) : w(Word::FailedWord)) + QStringLiteral("</td>"),
-                         number(minutesUsed(r))});
-    }
-    return out + QStringLiteral("</table>\n");
+    return QStringLiteral("<h2>") + esc(w(Word::FinishedHeading)) + QStringLiteral("</h2>\n") +
+           htmlTable(finishedTable(results, w));
 }
 
 QString answersHtml(const ItemFigures& item, const ReportWords& w) {
