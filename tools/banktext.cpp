@@ -64,10 +64,7 @@ QString entity(QStringView name) {
         const uint code = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'))
                               ? name.mid(2).toUInt(&ok, 16)
                               : name.mid(1).toUInt(&ok, 10);
-        // Control characters (other than the white space ones) are no text.
-        const bool control = code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D;
-        const bool valid = ok && !control && code < 0x110000 && (code < 0xD800 || code > 0xDFFF) &&
-                           code != 0xFFFE && code != 0xFFFF;
+        const bool valid = ok && code < 0x110000 && IsTextCharacter(code, true);
         if (!valid)
             return QString();
         const char32_t c = code;
@@ -165,6 +162,28 @@ bool NeedsPlainMarker(const QString& text) {
     return text.startsWith(QLatin1Char('[')) || text.startsWith(QLatin1Char('%')) ||
            text.startsWith(QLatin1String("//")) || text.contains(QLatin1Char('<')) ||
            text.contains(QLatin1Char('&')) || text.contains(QLatin1String("@@PLUGINFILE@@"));
+}
+
+bool IsTextCharacter(char32_t code, bool lineBreaks) {
+    const bool control = code < 0x20 && code != 0x09 && !(lineBreaks && (code == 0x0A || code == 0x0D));
+    return !control && (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
+}
+
+QString DropControls(const QString& text, bool lineBreaks, bool* dropped) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (IsTextCharacter(c.unicode(), lineBreaks)) {
+            out += c;
+        } else {
+            *dropped = true;
+        }
+    }
+    return out;
 }
 
 QString TrimSpace(const QString& text) {
@@ -311,19 +330,9 @@ bool placesAnswers(const QList<int>& places, qsizetype answers) {
 // character are nothing the station can show, and nothing XML can hold:
 // they go.
 QString withoutControls(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-        } else if ((c.unicode() >= 0x20 || c == QLatin1Char('\t')) && !c.isSurrogate() && c.unicode() != 0xFFFE &&
-                   c.unicode() != 0xFFFF) {
-            out += c;
-        }
-    }
-    return out.size() == text.size() ? text : TrimBlanks(out);
+    bool dropped = false;
+    const QString out = DropControls(text, false, &dropped);
+    return dropped ? TrimBlanks(out) : text;
 }
 
 }  // namespace

@@ -43,6 +43,15 @@ QString StationText(const QString& text, TextFormat format);
 // "[plain]": markup, a format marker, a weight, a comment.
 bool NeedsPlainMarker(const QString& text);
 
+// Whether a character is text a bank may carry: no control character (a
+// tab is text, line breaks only where lineBreaks), no surrogate, not U+FFFE
+// or U+FFFF.
+bool IsTextCharacter(char32_t code, bool lineBreaks);
+
+// text without the characters that are no text (a surrogate pair counts as
+// its character); dropped is set when any went.
+QString DropControls(const QString& text, bool lineBreaks, bool* dropped);
+
 // Blanks and line breaks trimmed at both ends (other white space, such as a
 // no-break space, is part of the text).
 QString TrimSpace(const QString& text);

@@ -357,29 +357,6 @@ void readQuestion(const XmlNode& question, int line, bool tooLarge, const ReadOp
 
 // ---- Writing -------------------------------------------------------------------
 
-// XML 1.0 cannot hold most control characters; they are left out.
-QString xmlSafe(const QString& text, bool* dropped) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const ushort u = c.unicode();
-        bool ok = u >= 0x20 || u == 0x09 || u == 0x0A || u == 0x0D;
-        ok = ok && u != 0xFFFE && u != 0xFFFF;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-            continue;
-        }
-        ok = ok && !c.isSurrogate();
-        if (ok)
-            out += c;
-        else
-            *dropped = true;
-    }
-    return out;
-}
-
 // Text for HTML whose blanks all survive reading back: a blank after a
 // blank is written as a character reference, which HTML does not fold.
 QString htmlText(const QString& text) {
@@ -512,11 +489,12 @@ void writeQuestion(QXmlStreamWriter& xml, const ExportQuestion& q, const std::op
     xml.writeEndElement();
 }
 
-// The question made safe for XML; notes when characters had to go.
+// The question made safe for XML, which cannot hold most control
+// characters; notes when characters had to go.
 ExportQuestion xmlQuestion(ExportQuestion q, bool* dropped) {
-    q.text = xmlSafe(q.text, dropped);
+    q.text = DropControls(q.text, true, dropped);
     for (QString& a : q.answers)
-        a = xmlSafe(a, dropped);
+        a = DropControls(a, true, dropped);
     return q;
 }
 
@@ -564,7 +542,7 @@ QByteArray WriteMoodleXml(const TestDocument& doc, const QString& testFile, QStr
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("quiz"));
     bool dropped = false;
-    const QString name = xmlSafe(doc.TestName, &dropped);
+    const QString name = DropControls(doc.TestName, true, &dropped);
     if (!TrimBlanks(name).isEmpty()) {
         xml.writeStartElement(QStringLiteral("question"));
         xml.writeAttribute(QStringLiteral("type"), QStringLiteral("category"));
