@@ -69,9 +69,6 @@ struct Logs10000 {
             }
             const calvex::Figures f = calvex::ComputeFigures(Asked, right, wrong, test.PassPercent);
             const QString fileName = calvex::ResultFileStem(e.Name, date, time) + QStringLiteral(".log");
-            QFile file(dir.filePath(QStringLiteral("pc%1/").arg(n % Stations) + fileName));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(calvex::LogFileBytes(calvex::BuildLogText(e, test, f, date)));
             row.Date = date;
             row.Time = time;
             row.LogFile = fileName;
@@ -80,6 +77,9 @@ struct Logs10000 {
             row.TestName = test.TestName;
             row.TestCode = test.TestCode;
             calvex::SetResultFigures(&row, f);
+            QFile file(dir.filePath(QStringLiteral("pc%1/").arg(n % Stations) + fileName));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(calvex::LogFileBytes(calvex::ResultLogText(row)));
             row.SecondsUsed = 600 + n % 300;
             tables[n % Stations] += calvex::FormatResultRow(row);
         }

@@ -73,7 +73,7 @@ frmFinal::frmFinal(StationState& state, StationShell& shell, StationClock* clock
     state_.Results = CountVerdicts(state_.QuestionsArray);
     // The log is written before any figure is shown.
     if (state_.selectedTest())
-        recordResult();
+        RecordFinishedTest(state_, *clock_, fallbackFolders_);
     // The answers are in the log now; the journal of the test goes.
     FinishJournal(state_);
     showFigures();
@@ -143,40 +143,6 @@ void frmFinal::buildControls() {
         MakeButton(this, QStringLiteral("Command1"), TwRect(4080, 4200, 1095, 375), QStringLiteral("Kraj")),
         2010);
     connect(quit, &QPushButton::clicked, this, &frmFinal::exitClicked);
-}
-
-void frmFinal::recordResult() {
-    JournalRun& j = state_.Journal;
-    // The date and the time are read one after the other, as the name uses
-    // them; a restart after the end began to be recorded keeps that moment,
-    // so what the earlier run wrote is found and not written twice.
-    logDate_ = j.RecordAgain ? j.LogDate : clock_->currentDate();
-    logTime_ = j.RecordAgain ? j.LogTime : clock_->currentTime();
-    j.LogDate = logDate_;
-    j.LogTime = logTime_;
-    SaveJournal(state_);
-    // The journal knows the log is written before the row is added: a stop
-    // in between never writes the log a second time.
-    const auto logWritten = [this] {
-        state_.Journal.LogPath = state_.ResultLogPath;
-        SaveJournal(state_);
-    };
-    state_.ResultLogPath.clear();
-    if (!state_.RecorderProgram.isEmpty() &&
-        RecordThroughWriter(state_, state_.RecorderProgram,
-                            MakeResultRecord(state_, logDate_, logTime_), logWritten))
-        return;
-    const QString text =
-        BuildLogText(state_.Examinee, *state_.selectedTest(), ComputeFigures(state_), logDate_);
-    if (!CreateLog(text).isEmpty())
-        logWritten();
-    // Beside the log, dated as its name; whatever became of the log.
-    AppendResultRow(state_, FormatResultRow(MakeResultRecord(state_, logDate_, logTime_)),
-                    fallbackFolders_);
-}
-
-QString frmFinal::CreateLog(const QString& tmp) {
-    return calvex::CreateLog(state_, tmp, logDate_, logTime_, fallbackFolders_);
 }
 
 void frmFinal::showFigures() {

@@ -2,9 +2,7 @@
 #pragma once
 #include "station.h"
 
-#include <QDate>
 #include <QDialog>
-#include <QTime>
 #include <memory>
 
 class QLabel;
@@ -27,10 +25,6 @@ public:
              const QString& fallbackFolder = QString(), QWidget* parent = nullptr);
     ~frmFinal() override;
 
-    // Writes tmp as the result log, named from the moment the end began to
-    // be recorded; returns the path written or "".
-    QString CreateLog(const QString& tmp);
-
     // True once "Kraj" was confirmed: the program is to end.
     bool exitConfirmed() const { return exitConfirmed_; }
 
@@ -40,7 +34,6 @@ protected:
 
 private:
     void buildControls();
-    void recordResult();
     void showFigures();
     void exitClicked();
     void tellWhereLogWent();
@@ -50,8 +43,6 @@ private:
     std::unique_ptr<StationClock> ownClock_;
     StationClock* clock_ = nullptr;
     QStringList fallbackFolders_;
-    QDate logDate_;  // the date and time the log's name was made from
-    QTime logTime_;
     bool exitConfirmed_ = false;
     bool logNoticeShown_ = false;
 };

@@ -2,6 +2,7 @@
 #include "resultlog.h"
 
 #include "elapsedclock.h"
+#include "journal.h"
 #include "paths.h"
 #include "recorder.h"
 #include "resultrow.h"
@@ -16,22 +17,6 @@
 #include <QStandardPaths>
 
 namespace calvex {
-
-QString BuildLogText(const Examinee& examinee, const TestInfo& test, const Figures& f,
-                     const QDate& date) {
-    ResultRecord r;
-    r.Date = date;
-    r.Name = examinee.Name;
-    r.Address = examinee.Address;
-    r.Phone = examinee.Phone;
-    r.Email = examinee.Email;
-    r.UserCode = examinee.UserCode;
-    r.TestName = test.TestName;
-    r.TestCode = test.TestCode;
-    SetResultFigures(&r, f);
-    r.PassingScore = test.PassPercent;
-    return ResultLogText(r);
-}
 
 namespace {
 
@@ -53,52 +38,97 @@ QStringList logFolders(const StationState& state, const QStringList& fallbackFol
     return folders;
 }
 
-}  // namespace
+// A fallback is made only when the result comes to it: a station whose
+// program folder takes its logs leaves no folders behind.
+bool reached(const StationState& state, const QString& folder) {
+    return folder == state.ProgramFolder || QDir().mkpath(folder);
+}
 
-QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
-                  const QStringList& fallbackFolders) {
-    const QString stem = ResultFileStem(state.Examinee.Name, date, time);
-    const QByteArray bytes = LogFileBytes(tmp);
-    state.ResultLogPath.clear();
-    const QStringList folders = logFolders(state, fallbackFolders);
-    if (state.Journal.RecordAgain) {
-        // The name the earlier run reported first, then any of the stem's
-        // names holding these very bytes.
-        const QString earlier = state.Journal.LogPath;
-        QString found = earlier.isEmpty() ? QString()
-                                          : FindResultLog(QFileInfo(earlier).absolutePath(), stem,
-                                                          bytes, QFileInfo(earlier).fileName());
-        for (qsizetype i = 0; found.isEmpty() && i < folders.size(); ++i)
-            found = FindResultLog(folders[i], stem, bytes);
-        if (!found.isEmpty()) {
-            state.ResultLogPath = found;
-            return found;
+// The folder an earlier run left this record's log in, and the name it
+// reported when the log is there: the place it reported first, then each of
+// folders. "" when there is none.
+QString earlierLogFolder(const StationState& state, const ResultRecord& record, const QStringList& folders,
+                         QString* reportedName) {
+    const QString stem = ResultFileStem(record.Name, record.Date, record.Time);
+    const QByteArray bytes = LogFileBytes(ResultLogText(record));
+    const QString earlier = state.Journal.LogPath;
+    if (!earlier.isEmpty()) {
+        const QFileInfo info(earlier);
+        if (!FindResultLog(info.absolutePath(), stem, bytes, info.fileName()).isEmpty()) {
+            *reportedName = info.fileName();
+            return info.absolutePath();
         }
     }
     for (const QString& folder : folders) {
-        // A fallback is made only when the log comes to it: a station whose
-        // program folder takes its logs leaves no folders behind.
-        if (folder != state.ProgramFolder && !QDir().mkpath(folder))
-            continue;
-        const QString path = WriteResultLog(folder, stem, bytes);
-        if (!path.isEmpty()) {
-            state.ResultLogPath = path;
-            return path;
-        }
+        if (!FindResultLog(folder, stem, bytes).isEmpty())
+            return folder;
     }
     return QString();
 }
 
-QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
-                  const QString& fallbackFolder) {
-    return CreateLog(state, tmp, date, time, QStringList{fallbackFolder});
+}  // namespace
+
+void RecordResultHere(StationState& state, const ResultRecord& record, const QStringList& fallbackFolders,
+                      const std::function<void()>& logWritten) {
+    state.ResultLogPath.clear();
+    state.ResultTablePath.clear();
+    state.ResultTableError.clear();
+    const bool resume = state.Journal.RecordAgain;
+    QStringList folders = logFolders(state, fallbackFolders);
+    QString reportedName;
+    if (resume) {
+        // The log may be in a folder that refused it then and takes it now:
+        // that folder goes first, so no second log is written.
+        const QString earlier = earlierLogFolder(state, record, folders, &reportedName);
+        if (!earlier.isEmpty())
+            folders.prepend(earlier);
+    }
+    const auto told = [&](const QString& logPath, bool) {
+        state.ResultLogPath = logPath;
+        if (logWritten)
+            logWritten();
+    };
+    RecordOutcome out;
+    for (qsizetype i = 0; i < folders.size() && state.ResultLogPath.isEmpty(); ++i) {
+        if (reached(state, folders[i]))
+            out = RecordResultIn(folders[i], record, resume, i == 0 ? reportedName : QString(), told);
+    }
+    if (state.ResultLogPath.isEmpty()) {
+        // No log anywhere: the row alone keeps the result.
+        bool tried = false;
+        for (const QString& folder : std::as_const(folders)) {
+            if (!reached(state, folder))
+                continue;
+            tried = true;
+            if (AddResultRowIn(folder, record, resume, &out))
+                break;
+        }
+        if (!tried)
+            out.TableError = QStringLiteral("no folder to write %1 to").arg(QLatin1String(ResultTableFile));
+    }
+    state.ResultTablePath = out.TablePath;
+    state.ResultTableError = out.TableError;
 }
 
-QString CreateLog(StationState& state, const QString& tmp, const StationClock& clock) {
-    // The date and the time are read one after the other, as the name uses them.
-    const QDate date = clock.currentDate();
-    const QTime time = clock.currentTime();
-    return CreateLog(state, tmp, date, time, LogFallbackFolders());
+void RecordFinishedTest(StationState& state, const StationClock& clock, const QStringList& fallbackFolders) {
+    JournalRun& j = state.Journal;
+    if (!j.RecordAgain) {
+        // The date and the time are read one after the other, as the name
+        // uses them.
+        j.LogDate = clock.currentDate();
+        j.LogTime = clock.currentTime();
+    }
+    SaveJournal(state);
+    const auto logWritten = [&state] {
+        state.Journal.LogPath = state.ResultLogPath;
+        SaveJournal(state);
+    };
+    state.ResultLogPath.clear();
+    const ResultRecord record = MakeResultRecord(state, j.LogDate, j.LogTime);
+    if (!state.RecorderProgram.isEmpty() &&
+        RecordThroughWriter(state, state.RecorderProgram, record, logWritten))
+        return;
+    RecordResultHere(state, record, fallbackFolders, logWritten);
 }
 
 QString SharedLogFolder() {

@@ -10,37 +10,33 @@
 
 namespace calvex {
 
-struct Examinee;
-struct Figures;
 struct StationState;
-struct TestInfo;
 class StationClock;
 
-// The result log text: two sections, CR LF between lines, no line end after
-// the last line (the write adds it). The same text ResultLogText gives for
-// the test's record.
-QString BuildLogText(const Examinee& examinee, const TestInfo& test, const Figures& figures,
-                     const QDate& date);
+// Records the state's finished test: the moment the log is named from is
+// read from the clock (or kept from the journal when an earlier run began to
+// record this test, so what it wrote is found and not written twice) and
+// saved in the journal before anything is written. The privileged writer
+// (state.RecorderProgram) records it when there is one and it writes the
+// log; else the station does (RecordResultHere). The journal hears of the
+// log before the row is added, so a stop in between never writes the log a
+// second time.
+void RecordFinishedTest(StationState& state, const StationClock& clock, const QStringList& fallbackFolders);
 
-// Writes the log atomically to the program folder, named from the examinee's
-// name, the date and the time, under the first name not taken (" (2)" ...
-// before ".log"): it never replaces a file. When the program folder cannot
-// take it (no such folder, no right to write, a full disk: any write that
-// does not reach the disk), the log goes to the first of fallbackFolders
-// (created only when the log comes to it) that takes it, so the result is
-// not lost.
-// When the journal says an earlier run began to record this test
-// (state.Journal.RecordAgain), a log of exactly these bytes that it left is
-// taken instead of writing a second one. Returns the path written, "" when
-// none worked, and records it in state.ResultLogPath.
-QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
-                  const QStringList& fallbackFolders);
-QString CreateLog(StationState& state, const QString& tmp, const QDate& date, const QTime& time,
-                  const QString& fallbackFolder);
-
-// As above with the date and then the time read from the clock, and
-// LogFallbackFolders() as the fallbacks.
-QString CreateLog(StationState& state, const QString& tmp, const StationClock& clock);
+// The station records record itself: its log, under the first name not taken
+// (never replacing a file), in the program folder, or, when that cannot take
+// it (no such folder, no right to write, a full disk: any write that does not
+// reach the disk), in the first of fallbackFolders (made only when the log
+// comes to it) that takes it, so the result is not lost. The row goes into
+// the results table beside the log; when no folder took the log, into the
+// first of the same folders that takes it. When the journal says an earlier
+// run began to record this test (state.Journal.RecordAgain), a log of exactly
+// these bytes that it left, in any of the folders, is taken instead of
+// writing a second, and a row naming it is not added again. logWritten is
+// called once the log is on the disk, before the row is added. Sets
+// state.ResultLogPath ("" when no log) and the table fields.
+void RecordResultHere(StationState& state, const ResultRecord& record, const QStringList& fallbackFolders,
+                      const std::function<void()>& logWritten = {});
 
 // Where logs go when the program folder cannot take them, in order: the
 // shared log folder an installed station's package sets up, when it exists

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resultrow.h"
 
-#include "paths.h"
 #include "results.h"
-#include "resulttable.h"
-#include "savefile.h"
 #include "startrule.h"
 #include "state.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -38,38 +34,6 @@ ResultRecord MakeResultRecord(const StationState& state, const QDate& date, cons
     for (const AnswerRecord& a : state.QuestionsArray)
         r.Items.append({a.QuestionNo, a.Answer, a.Verdict});
     return r;
-}
-
-QString AppendResultRow(StationState& state, const QByteArray& row,
-                        const QStringList& fallbackFolders) {
-    state.ResultTablePath.clear();
-    state.ResultTableError.clear();
-    QStringList folders;
-    if (!state.ResultLogPath.isEmpty()) {
-        folders.append(QFileInfo(state.ResultLogPath).absolutePath());
-    } else {
-        if (!state.ProgramFolder.isEmpty())
-            folders.append(state.ProgramFolder);
-        for (const QString& folder : fallbackFolders)
-            if (!folder.isEmpty() && QDir().mkpath(folder))
-                folders.append(NativePath(folder));
-    }
-    if (folders.isEmpty())
-        state.ResultTableError = QStringLiteral("no folder to write %1 to").arg(QLatin1String(ResultTableFile));
-    for (const QString& folder : folders) {
-        const QString path = JoinPath(folder, QLatin1String(ResultTableFile));
-        // An earlier run may have added it before it was stopped.
-        if (state.Journal.RecordAgain && !state.ResultLogPath.isEmpty() &&
-            TableHasRowFor(path, QFileInfo(state.ResultLogPath).fileName())) {
-            state.ResultTablePath = path;
-            return path;
-        }
-        if (AppendToFileLocked(path, ResultTableHeader(), row, &state.ResultTableError)) {
-            state.ResultTablePath = path;
-            return path;
-        }
-    }
-    return QString();
 }
 
 }  // namespace calvex

@@ -58,6 +58,12 @@ protected:
         return l;
     }
     QString text(const QString& name) { return label(name)->text(); }
+    // The log of the examinee's test with these figures, dated date.
+    QByteArray logOf(const Figures& f, const QDate& date) {
+        ResultRecord r = MakeResultRecord(session.state, date, QTime());
+        SetResultFigures(&r, f);
+        return LogFileBytes(ResultLogText(r));
+    }
     void clickKraj() {
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
     }
@@ -132,9 +138,7 @@ TEST_F(ResultsWindow, LoadDropsTopmostAndWritesTheLogBeforeShowing) {
 
     const QString name = QStringLiteral("Ana Anić 030724 090503.log");
     EXPECT_EQ(session.state.ResultLogPath, QDir(session.folder.path()).filePath(name));
-    const QString expected = BuildLogText(session.state.Examinee, session.test(),
-                                          ComputeFigures(10, 7, 2, 70), QDate(2024, 3, 7));
-    EXPECT_EQ(session.folder.read(name), LogFileBytes(expected));
+    EXPECT_EQ(session.folder.read(name), logOf(ComputeFigures(10, 7, 2, 70), QDate(2024, 3, 7)));
     EXPECT_TRUE(text("lblLogNote").isEmpty());
     QCoreApplication::processEvents();
     EXPECT_TRUE(Prompts::shown().isEmpty());
@@ -233,9 +237,7 @@ TEST_F(ResultsWindow, TableThatCannotBeAppendedIsReportedAndTheLogStays) {
     QDir(session.folder.path()).mkpath("results.csv");  // not a file that can take a row
     open();
     const QString name = QStringLiteral("Ana Anić 030724 090503.log");
-    EXPECT_EQ(session.folder.read(name),
-              LogFileBytes(BuildLogText(session.state.Examinee, session.test(),
-                                        ComputeFigures(10, 7, 2, 70), QDate(2024, 3, 7))));
+    EXPECT_EQ(session.folder.read(name), logOf(ComputeFigures(10, 7, 2, 70), QDate(2024, 3, 7)));
     EXPECT_TRUE(session.state.ResultTablePath.isEmpty());
     EXPECT_EQ(text("lblLogNote"), QStringLiteral("Tabela rezultata nije upisana!"));
     QCoreApplication::processEvents();

@@ -3,7 +3,9 @@
 #include "diskrefusal.h"
 #include "fakeclock.h"
 #include "resultlog.h"
+#include "resultrow.h"
 #include "results.h"
+#include "resulttable.h"
 #include "state.h"
 #include "testfolder.h"
 
@@ -39,11 +41,21 @@ struct LogCase : ::testing::Test {
         test.PassPercent = 70;
         test.AskedCount = 10;
     }
+
+    // The record the station makes of this examinee's test, finished with
+    // these counts at this moment.
+    ResultRecord finished(int correct, int wrong, const QDate& date, const QTime& time = QTime(9, 5, 3)) {
+        state.TestCatalogue = {test};
+        state.SelectedTest = 1;
+        state.Results = {static_cast<qint16>(correct), static_cast<qint16>(wrong)};
+        return MakeResultRecord(state, date, time);
+    }
+    // Its log's bytes.
+    static QByteArray logOf(const ResultRecord& r) { return LogFileBytes(ResultLogText(r)); }
 };
 
 TEST_F(LogCase, TenQuestionsSevenCorrectTwoWrongByteForByte) {
-    const Figures f = ComputeFigures(10, 7, 2, 70);
-    const QString text = BuildLogText(state.Examinee, test, f, QDate(2024, 3, 7));
+    const ResultRecord r = finished(7, 2, QDate(2024, 3, 7), QTime(9, 5, 3));
     const QByteArray expected =
         "[Personal]\r\n"
         "Name=Petar Petrovi\xe6\r\n"
@@ -67,18 +79,18 @@ TEST_F(LogCase, TenQuestionsSevenCorrectTwoWrongByteForByte) {
         "Correct=7\r\n"
         "CorrectP=70%\r\n"
         "Result=1\r\n";
-    EXPECT_EQ(LogFileBytes(text), expected);
+    EXPECT_EQ(logOf(r), expected);
 
-    const QString path = CreateLog(state, text, QDate(2024, 3, 7), QTime(9, 5, 3), fallback.path());
-    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 030724 090503.log")));
-    EXPECT_EQ(state.ResultLogPath, path);
+    RecordResultHere(state, r, {fallback.path()});
+    EXPECT_EQ(state.ResultLogPath,
+              QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 030724 090503.log")));
     EXPECT_EQ(folder.read(QStringLiteral("Petar Petrović 030724 090503.log")), expected);
 }
 
 TEST_F(LogCase, LongNameAndCodeAreCutToTheirFixedWidths) {
     test.TestName = QString(300, QLatin1Char('n'));
     test.TestCode = QStringLiteral("ABCDEFGHIJKL");
-    const QString text = BuildLogText(state.Examinee, test, ComputeFigures(10, 0, 0, 70), QDate(2024, 12, 31));
+    const QString text = ResultLogText(finished(0, 0, QDate(2024, 12, 31)));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nTestName=") + QString(255, QLatin1Char('n')) +
                               QStringLiteral("\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nTestCode=ABCDEFGHIJ\r\n")));
@@ -88,11 +100,12 @@ TEST_F(LogCase, LongNameAndCodeAreCutToTheirFixedWidths) {
 
 TEST_F(LogCase, SeparatorsInTheNameStayInTheProgramFolder) {
     state.Examinee.Name = QStringLiteral("a/b\\c:d");
-    const QString path = CreateLog(state, QStringLiteral("x"), QDate(2024, 1, 2), QTime(23, 4, 5),
-                                   fallback.path());
-    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("a_b_c_d 010224 230405.log")));
-    EXPECT_EQ(folder.read(QStringLiteral("a_b_c_d 010224 230405.log")), QByteArray("x\r\n"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    const ResultRecord r = finished(7, 2, QDate(2024, 1, 2), QTime(23, 4, 5));
+    RecordResultHere(state, r, {fallback.path()});
+    EXPECT_EQ(state.ResultLogPath, QDir(folder.path()).filePath(QStringLiteral("a_b_c_d 010224 230405.log")));
+    EXPECT_EQ(folder.read(QStringLiteral("a_b_c_d 010224 230405.log")), logOf(r));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("a_b_c_d 010224 230405.log"), QStringLiteral("results.csv")}));
 }
 
 // Every character a file name may not hold, on any system the station
@@ -119,7 +132,8 @@ TEST(ResultFileStem, CharactersNoFileNameMayHold) {
 // The log carries the exact percentages the results window shows.
 TEST_F(LogCase, ExactPercentagesAndVerdict) {
     test.PassPercent = 58;
-    const QString text = BuildLogText(state.Examinee, test, ComputeFigures(50, 29, 0, 58), QDate(2024, 1, 2));
+    test.AskedCount = 50;
+    const QString text = ResultLogText(finished(29, 0, QDate(2024, 1, 2)));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nCorrectP=58%\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nWrongP=42%\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nAnsweredP=58%\r\nNotAnswered=21\r\nNotAnsweredP=42%\r\n")));
@@ -131,8 +145,8 @@ TEST_F(LogCase, VeryLongNameIsCutSoTheLogIsStillWritten) {
     // for one file name whole.
     state.Examinee.Name = QString(99, QChar(0x0161)) + QString::fromUtf8("\xF0\x9F\x98\x80") +
                           QString(150, QChar(0x0107));
-    const QString path = CreateLog(state, QStringLiteral("x"), QDate(2024, 1, 2), QTime(1, 2, 3),
-                                   fallback.path());
+    RecordResultHere(state, finished(7, 2, QDate(2024, 1, 2), QTime(1, 2, 3)), {fallback.path()});
+    const QString path = state.ResultLogPath;
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
     // Cut before the character that no longer fits, never inside it.
@@ -150,19 +164,26 @@ TEST_F(LogCase, VeryLongNameIsCutSoTheLogIsStillWritten) {
 TEST_F(LogCase, SameNameAndSecondTakesTheNextNumberAndARestartWritesNothingTwice) {
     const QDate d(2024, 1, 2);
     const QTime t(1, 2, 3);
-    const QString first = CreateLog(state, QStringLiteral("first"), d, t, fallback.path());
-    const QString second = CreateLog(state, QStringLiteral("second"), d, t, fallback.path());
+    const ResultRecord r1 = finished(7, 2, d, t), r2 = finished(6, 2, d, t), r3 = finished(5, 2, d, t);
+    const auto record = [&](const ResultRecord& r) {
+        RecordResultHere(state, r, {fallback.path()});
+        return state.ResultLogPath;
+    };
+    const QString first = record(r1);
+    const QString second = record(r2);
     EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Petar Petrović 010224 010203.log"));
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Petar Petrović 010224 010203 (2).log"));
-    EXPECT_EQ(folder.read(QFileInfo(first).fileName()), "first\r\n");
-    EXPECT_EQ(folder.read(QFileInfo(second).fileName()), "second\r\n");
+    EXPECT_EQ(folder.read(QFileInfo(first).fileName()), logOf(r1));
+    EXPECT_EQ(folder.read(QFileInfo(second).fileName()), logOf(r2));
 
     state.Journal.RecordAgain = true;
-    EXPECT_EQ(CreateLog(state, QStringLiteral("second"), d, t, fallback.path()), second);
+    EXPECT_EQ(record(r2), second);
     state.Journal.LogPath = first;
-    EXPECT_EQ(CreateLog(state, QStringLiteral("second"), d, t, fallback.path()), second);
-    EXPECT_TRUE(CreateLog(state, QStringLiteral("third"), d, t, fallback.path()).endsWith(" (3).log"));
+    EXPECT_EQ(record(r2), second);
+    EXPECT_TRUE(record(r3).endsWith(" (3).log"));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.log")}).size(), 3);
+    // One row for each log: the restarts added none.
+    EXPECT_EQ(folder.read(QStringLiteral("results.csv")).count("\r\n"), 1 + 3);
 }
 
 // The program folder and the package's log folder are where logs belong;
@@ -222,17 +243,16 @@ TEST_F(LogCase, UnwritableProgramFolderGoesToTheFallbackFolder) {
     const QString blocker = folder.write(QStringLiteral("blocker"), "x");
     state.setProgramFolder(blocker + QStringLiteral("/station"));
     const QString target = fallback.filePath(QStringLiteral("data/calvex"));
-    const QString path = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2), QTime(1, 2, 3), target);
+    const ResultRecord r = finished(7, 2, QDate(2024, 1, 2), QTime(1, 2, 3));
+    RecordResultHere(state, r, {target});
+    const QString path = state.ResultLogPath;
     EXPECT_EQ(path, QDir(target).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
-    EXPECT_EQ(state.ResultLogPath, path);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("rezultat\r\n"));
+    EXPECT_EQ(f.readAll(), logOf(r));
 
     // Neither folder can take it: nothing written, and nothing claimed.
-    const QString path2 = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2),
-                                    QTime(1, 2, 3), blocker + QStringLiteral("/data"));
-    EXPECT_TRUE(path2.isEmpty());
+    RecordResultHere(state, r, {blocker + QStringLiteral("/data")});
     EXPECT_TRUE(state.ResultLogPath.isEmpty());
 }
 
@@ -241,9 +261,9 @@ TEST_F(LogCase, UnwritableProgramFolderGoesToTheFallbackFolder) {
 TEST_F(LogCase, FallbackFoldersAreMadeOnlyWhenTheLogComesToThem) {
     const QString shared = fallback.filePath(QStringLiteral("shared/logs"));
     const QString user = fallback.filePath(QStringLiteral("home/.local/share/Calvex"));
-    const QString path = CreateLog(state, QStringLiteral("x"), QDate(2024, 1, 2), QTime(1, 2, 3),
-                                   QStringList{shared, user});
-    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
+    RecordResultHere(state, finished(7, 2, QDate(2024, 1, 2), QTime(1, 2, 3)), {shared, user});
+    EXPECT_EQ(state.ResultLogPath,
+              QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
     EXPECT_TRUE(QDir(fallback.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -256,23 +276,25 @@ TEST_F(LogCase, RefusedBytesGoToTheFallbackFolderOrAreReported) {
         GTEST_SKIP() << disk.skipReason().toStdString();
     ASSERT_TRUE(disk.fillSpace());
     state.setProgramFolder(disk.path());
-    const QString text = BuildLogText(state.Examinee, test, ComputeFigures(10, 7, 2, 70), QDate(2024, 1, 2));
-    const QString path = CreateLog(state, text, QDate(2024, 1, 2), QTime(1, 2, 3), fallback.path());
+    const ResultRecord r = finished(7, 2, QDate(2024, 1, 2), QTime(1, 2, 3));
+    RecordResultHere(state, r, {fallback.path()});
     const QString name = QStringLiteral("Petar Petrović 010224 010203.log");
-    EXPECT_EQ(path, QDir(fallback.path()).filePath(name));
-    EXPECT_EQ(state.ResultLogPath, path);
-    EXPECT_EQ(fallback.read(name), LogFileBytes(text));
+    EXPECT_EQ(state.ResultLogPath, QDir(fallback.path()).filePath(name));
+    EXPECT_EQ(fallback.read(name), logOf(r));
     EXPECT_TRUE(disk.entries().isEmpty());
+    const QByteArray table = fallback.read(QStringLiteral("results.csv"));
 
-    QString limited;
     {
         FileSizeLimit limit(100);
-        limited = CreateLog(state, text, QDate(2024, 1, 2), QTime(1, 2, 4), fallback.path());
+        RecordResultHere(state, finished(7, 2, QDate(2024, 1, 2), QTime(1, 2, 4)), {fallback.path()});
     }
-    EXPECT_TRUE(limited.isEmpty());
     EXPECT_TRUE(state.ResultLogPath.isEmpty());
-    EXPECT_TRUE(disk.entries().isEmpty());
-    EXPECT_EQ(QDir(fallback.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    // No log anywhere, not even an empty one (the row alone tried the full
+    // disk too).
+    EXPECT_TRUE(disk.entries().filter(QStringLiteral(".log")).isEmpty());
+    EXPECT_EQ(QDir(fallback.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{name, QStringLiteral("results.csv")}));
+    EXPECT_EQ(fallback.read(QStringLiteral("results.csv")), table);
 }
 
 // A shared log folder whose disk is full passes the log on to the next
@@ -284,10 +306,10 @@ TEST_F(LogCase, FullSharedFolderPassesTheLogToTheNextFallback) {
     ASSERT_TRUE(shared.fillSpace());
     const QString blocker = folder.write(QStringLiteral("blocker"), "x");
     state.setProgramFolder(blocker + QStringLiteral("/station"));
-    const QString path = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2),
-                                   QTime(1, 2, 3), QStringList{shared.path(), fallback.path()});
-    EXPECT_EQ(path, QDir(fallback.path()).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
-    EXPECT_EQ(state.ResultLogPath, path);
+    RecordResultHere(state, finished(7, 2, QDate(2024, 1, 2), QTime(1, 2, 3)),
+                     {shared.path(), fallback.path()});
+    EXPECT_EQ(state.ResultLogPath,
+              QDir(fallback.path()).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
     EXPECT_TRUE(shared.entries().isEmpty());
 }
 
@@ -296,11 +318,13 @@ TEST_F(LogCase, TextBeyondCodePage1250IsKeptAsUtf8) {
     EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBFName=\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\n"));
 }
 
-TEST_F(LogCase, ClockOverloadReadsDateAndTimeFromTheClock) {
+TEST_F(LogCase, AFinishedTestIsNamedFromTheClock) {
     FakeClock clock;
     clock.setDateTime(QDate(2025, 11, 30), QTime(14, 0, 9));
-    const QString path = CreateLog(state, QStringLiteral("x"), clock);
-    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 113025 140009.log")));
+    finished(7, 2, QDate());
+    RecordFinishedTest(state, clock, {fallback.path()});
+    EXPECT_EQ(state.ResultLogPath,
+              QDir(folder.path()).filePath(QStringLiteral("Petar Petrović 113025 140009.log")));
 }
 
 TEST_F(LogCase, SharedLogFolderComesBeforeTheUsersOwn) {
@@ -318,9 +342,9 @@ TEST_F(LogCase, SharedLogFolderComesBeforeTheUsersOwn) {
 
     // A read-only program folder: the log lands in the shared folder.
     state.setProgramFolder(folder.write(QStringLiteral("blocker"), "x") + QStringLiteral("/station"));
-    const QString path = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2),
-                                   QTime(1, 2, 3), ChooseLogFallback(shared, user));
-    EXPECT_EQ(path, QDir(shared).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
+    RecordResultHere(state, finished(7, 2, QDate(2024, 1, 2), QTime(1, 2, 3)),
+                     {ChooseLogFallback(shared, user)});
+    EXPECT_EQ(state.ResultLogPath, QDir(shared).filePath(QStringLiteral("Petar Petrović 010224 010203.log")));
     EXPECT_FALSE(QFileInfo::exists(user));
 }
 
@@ -343,6 +367,7 @@ TEST_F(LogCase, ExamineeWritesIntoTheSharedFolderButCannotListIt) {
     ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), root ? 01733 : 01333), 0);
     ASSERT_EQ(chmod(QFile::encodeName(closed).constData(), root ? 0755 : 0555), 0);
 
+    const ResultRecord r = finished(7, 2, QDate(2024, 1, 2), QTime(9, 0, 0));
     // 0 when all holds, else the number of the first check that failed.
     const auto check = [&]() -> int {
         if (ChooseLogFallback(shared, user) != shared)
@@ -352,9 +377,9 @@ TEST_F(LogCase, ExamineeWritesIntoTheSharedFolderButCannotListIt) {
         if (!QDir(shared).entryList(QDir::Files).isEmpty())
             return 3;
         state.setProgramFolder(closed);
-        const QString path = CreateLog(state, QStringLiteral("rezultat"), QDate(2024, 1, 2),
-                                       QTime(9, 0, 0), ChooseLogFallback(shared, user));
-        return path == QDir(shared).filePath(QStringLiteral("Petar Petrović 010224 090000.log"))
+        RecordResultHere(state, r, {ChooseLogFallback(shared, user)});
+        return state.ResultLogPath ==
+                       QDir(shared).filePath(QStringLiteral("Petar Petrović 010224 090000.log"))
                    ? 0
                    : 4;
     };
@@ -380,7 +405,7 @@ TEST_F(LogCase, ExamineeWritesIntoTheSharedFolderButCannotListIt) {
     const QString written = QDir(shared).filePath(QStringLiteral("Petar Petrović 010224 090000.log"));
     QFile f(written);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("rezultat\r\n"));
+    EXPECT_EQ(f.readAll(), logOf(r));
     if (root) {
         struct stat st {};
         ASSERT_EQ(stat(QFile::encodeName(written).constData(), &st), 0);

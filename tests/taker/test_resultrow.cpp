@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The results table row of a finished test: its fields, and the folder it
 // goes to beside the log.
+#include "diskrefusal.h"
+#include "resultlog.h"
 #include "resultrow.h"
 #include "resulttable.h"
 #include "state.h"
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <optional>
 
 using namespace calvex;
 
@@ -53,43 +58,78 @@ TEST_F(RowCase, RowHoldsTheFiguresTimesAndEveryDrawnQuestion) {
     EXPECT_EQ(r.Female, true);
 }
 
+// Where the log went, the row goes. A file-size limit that the log's bytes
+// pass but the table's do not stands for a folder that takes no log.
 TEST_F(RowCase, RowGoesWhereTheLogWent) {
+    const QDate date(2024, 3, 7);
+    const QTime time(9, 5, 3);
+    const QString name = QStringLiteral("Petar Petrović 030724 090503.log");
+    const ResultRecord r = MakeResultRecord(state, date, time);
+    const QByteArray log = LogFileBytes(ResultLogText(r));
+    const auto rowOf = [&](const QString& logPath) {
+        ResultRecord named = r;
+        named.LogFile = logPath.isEmpty() ? QString() : QFileInfo(logPath).fileName();
+        return FormatResultRow(named);
+    };
+    const qint64 tableBytes = ResultTableHeader().size() + rowOf(name).size();
+    ASSERT_LT(tableBytes, log.size());
+
     const QString blocker = folder.write(QStringLiteral("blocker"), "x");
     const QString inProgram = QDir(folder.path()).filePath(QStringLiteral("results.csv"));
     const QString inFallback = QDir(fallback.path()).filePath(QStringLiteral("results.csv"));
+    const QString logInProgram = QDir(folder.path()).filePath(name);
+    const QString logInFallback = QDir(fallback.path()).filePath(name);
     const struct {
         const char* what;
-        QString programFolder, logPath, fallbackFolder, expected;
+        QString programFolder, fallbackFolder;
+        bool noLog;       // no folder takes the log
+        bool earlierLog;  // an earlier run left the log in the fallback
+        QString logPath, expected;
     } cases[] = {
-        {"log in the program folder", folder.path(), folder.filePath("a.log"), fallback.path(), inProgram},
-        {"log in the fallback folder", folder.path(), fallback.filePath("a.log"), fallback.path(), inFallback},
-        {"no log: the program folder first", folder.path(), "", fallback.path(), inProgram},
-        {"no log, program folder refuses", blocker + "/station", "", fallback.path(), inFallback},
-        {"nowhere", blocker + "/station", "", blocker + "/data", ""},
+        {"log in the program folder", folder.path(), fallback.path(), false, false, logInProgram, inProgram},
+        {"an earlier log in the fallback folder", folder.path(), fallback.path(), false, true, logInFallback,
+         inFallback},
+        {"no log: the program folder first", folder.path(), fallback.path(), true, false, "", inProgram},
+        {"no log, program folder refuses", blocker + "/station", fallback.path(), true, false, "",
+         inFallback},
+        {"nowhere", blocker + "/station", blocker + "/data", true, false, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(inProgram);
-        QFile::remove(inFallback);
+        for (const QString& file : {inProgram, inFallback, logInProgram, logInFallback})
+            QFile::remove(file);
         state.setProgramFolder(c.programFolder);
-        state.ResultLogPath = c.logPath;
-        const QString path = AppendResultRow(state, "row\r\n", QStringList{c.fallbackFolder});
-        EXPECT_EQ(path, c.expected);
+        state.Journal.RecordAgain = c.earlierLog;
+        if (c.earlierLog)
+            fallback.write(name, log);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.noLog)
+                limit.emplace(tableBytes);
+            RecordResultHere(state, r, {c.fallbackFolder});
+        }
+        EXPECT_EQ(state.ResultLogPath, c.logPath);
         EXPECT_EQ(state.ResultTablePath, c.expected);
         EXPECT_EQ(state.ResultTableError.isEmpty(), !c.expected.isEmpty());
         if (!c.expected.isEmpty()) {
             QFile f(c.expected);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), ResultTableHeader() + "row\r\n");
+            EXPECT_EQ(f.readAll(), ResultTableHeader() + rowOf(c.logPath));
         }
+        // The only log is the one named.
+        EXPECT_EQ(QFileInfo::exists(logInProgram), c.logPath == logInProgram);
+        EXPECT_EQ(QFileInfo::exists(logInFallback), c.logPath == logInFallback);
     }
 
     // A table that cannot be appended to where the log went is not written
     // anywhere else: a row away from its log would be lost to the teacher.
     state.setProgramFolder(folder.path());
+    state.Journal.RecordAgain = false;
+    QFile::remove(logInProgram);
     QDir(folder.path()).mkpath(QStringLiteral("results.csv"));
-    state.ResultLogPath = folder.filePath("a.log");
-    EXPECT_TRUE(AppendResultRow(state, "row\r\n", QStringList{fallback.path()}).isEmpty());
+    RecordResultHere(state, r, {fallback.path()});
+    EXPECT_EQ(state.ResultLogPath, logInProgram);
+    EXPECT_TRUE(state.ResultTablePath.isEmpty());
     EXPECT_TRUE(state.ResultTableError.contains(QStringLiteral("results.csv")));
     EXPECT_FALSE(QFileInfo::exists(inFallback));
 }

@@ -48,15 +48,7 @@ inline ResultRecord taken(const QString& name, QDate date, QTime time, const QSt
 }
 
 inline QByteArray logOf(const ResultRecord& r) {
-    calvex::Examinee e;
-    e.Name = r.Name;
-    e.UserCode = r.UserCode;
-    calvex::TestInfo t;
-    t.TestName = r.TestName;
-    t.TestCode = r.TestCode;
-    t.PassPercent = qint16(r.PassingScore);
-    return calvex::LogFileBytes(calvex::BuildLogText(
-        e, t, calvex::ComputeFigures(r.QuestionNumber, r.Correct, r.Answered - r.Correct, r.PassingScore), r.Date));
+    return calvex::LogFileBytes(calvex::ResultLogText(r));
 }
 
 inline QByteArray tableOf(const QVector<ResultRecord>& rows) {
