@@ -345,6 +345,19 @@ QString readRow(const CsvRecord& rec, const qsizetype* at, qsizetype headerSize,
 
 }  // namespace
 
+QVector<int> TickedAnswers(const QString& answer, int* outOfRange) {
+    QVector<int> numbers;
+    for (const QStringView field : QStringView(answer).tokenize(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = field.toInt(&ok);
+        if (ok && n >= 1 && n <= 8)
+            numbers.append(n);
+        else
+            ++*outOfRange;
+    }
+    return numbers;
+}
+
 bool ParseResultTable(const QByteArray& bytes, QVector<ResultRecord>* rows, QString* error,
                       int* skipped, QVector<SkippedRow>* skippedRows) {
     rows->clear();

@@ -24,6 +24,10 @@ struct ResultItem {
     bool operator==(const ResultItem&) const = default;
 };
 
+// The answer numbers an Answer field ticks, in order; a field that names no
+// answer from 1 to 8 is left out and counted in outOfRange.
+QVector<int> TickedAnswers(const QString& answer, int* outOfRange);
+
 // One finished test. A result log holds only part of it; what it lacks keeps
 // the "unknown" value given here.
 struct ResultRecord {

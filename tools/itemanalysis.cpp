@@ -46,21 +46,6 @@ std::optional<double> correlation(const QVector<double>& x, const QVector<double
     return sxy / std::sqrt(sxx * syy);
 }
 
-// The answer numbers an answer ticks, in order; those outside 1 to 8 are
-// counted in outOfRange instead.
-QVector<int> ticks(const QString& answer, int* outOfRange) {
-    QVector<int> numbers;
-    for (const QStringView field : QStringView(answer).tokenize(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int n = field.toInt(&ok);
-        if (ok && n >= 1 && n <= 8)
-            numbers.append(n);
-        else
-            ++*outOfRange;
-    }
-    return numbers;
-}
-
 int rightCount(const ResultRecord& r) {
     int right = 0;
     for (const ResultItem& item : r.Items)
@@ -151,7 +136,7 @@ void count(Tally& t, const ResultRecord& r, int rightOfAll, const ResultItem& it
     if (item.Verdict > 0)
         t.rightAnswers.insert(item.Answer);
     const double score = ScorePercent(r);
-    for (int a : ticks(item.Answer, &f.OutOfRange)) {
+    for (int a : TickedAnswers(item.Answer, &f.OutOfRange)) {
         ++f.Answers[a - 1].Chosen;
         t.scoreSum[a - 1] += score;
         if (third >= 0)
@@ -185,7 +170,7 @@ void answerKey(ItemFigures& f, const Tally& t, const FileQuestion* file) {
     if (t.rightAnswers.size() != 1)
         return;
     int none = 0;
-    const QVector<int> key = ticks(*t.rightAnswers.cbegin(), &none);
+    const QVector<int> key = TickedAnswers(*t.rightAnswers.cbegin(), &none);
     for (int a = 0; a < 8; ++a)
         f.Answers[a].Correct = key.contains(a + 1);
 }

@@ -4,6 +4,7 @@
 #include "ini.h"
 #include "paths.h"
 #include "testformat.h"
+#include "textutil.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -22,13 +23,14 @@ using Answers = QVector<const ResultItem*>;
 bool agrees(const QuestionValues& q, const Answers& answers) {
     for (const ResultItem* item : answers) {
         std::array<bool, 8> marked{};
-        for (const QStringView field : QStringView(item->Answer).tokenize(u',', Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int n = field.toInt(&ok);
-            if (!ok || n < 1 || n > 8 || q.Answers[n - 1].isEmpty())
+        int outside = 0;
+        for (int n : TickedAnswers(item->Answer, &outside)) {
+            if (q.Answers[n - 1].isEmpty())
                 return false;  // an answer the file does not offer
             marked[n - 1] = true;
         }
+        if (outside > 0)
+            return false;
         const Judgement j = JudgeAnswer(q.Type, marked, q.CA);
         if (j.Answer != item->Answer || j.Verdict != item->Verdict)
             return false;
@@ -176,10 +178,7 @@ QString TextStart(const QString& text, int length) {
     const QString simple = text.simplified();
     if (simple.size() <= length)
         return simple;
-    qsizetype cut = length - 1;
-    if (cut > 0 && simple.at(cut - 1).isHighSurrogate())
-        --cut;  // not half a character
-    return simple.left(cut).trimmed() + QChar(0x2026);
+    return LeftCharacters(simple, length - 1).trimmed() + QChar(0x2026);
 }
 
 }  // namespace calvex
