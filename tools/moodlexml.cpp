@@ -357,13 +357,13 @@ void readQuestion(const XmlNode& question, int line, bool tooLarge, const ReadOp
 
 // ---- Writing -------------------------------------------------------------------
 
-// Text for HTML whose blanks all survive reading back: a blank after a
-// blank is written as a character reference, which HTML does not fold.
+// Text for HTML whose blanks all survive reading back: HTML folds white
+// space into one blank, but not character references. So a tab is always a
+// reference, and so is a blank after a blank.
 QString htmlText(const QString& text) {
     QString out;
     QChar previous;
     for (const QChar c : text) {
-        const bool blank = c == QLatin1Char(' ') || c == QLatin1Char('\t');
         if (c == QLatin1Char('&'))
             out += QLatin1String("&amp;");
         else if (c == QLatin1Char('<'))
@@ -372,8 +372,10 @@ QString htmlText(const QString& text) {
             out += QLatin1String("&gt;");
         else if (c.unicode() == 0xA0)
             out += QLatin1String("&#160;");
-        else if (blank && (previous == QLatin1Char(' ') || previous == QLatin1Char('\t')))
-            out += c == QLatin1Char(' ') ? QLatin1String("&#32;") : QLatin1String("&#9;");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("&#9;");
+        else if (c == QLatin1Char(' ') && previous == QLatin1Char(' '))
+            out += QLatin1String("&#32;");
         else
             out += c;
         previous = c;

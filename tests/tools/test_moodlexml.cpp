@@ -204,7 +204,7 @@ TEST(MoodleXml, ExportEmbedsThePictureAndImportGivesTheTestBack) {
     TestDocument doc;
     doc.TestName = u("Fizika");
     doc.Questions.resize(3);
-    doc.Questions[0].Question = u("Šta pokazuje slika  (dva razmaka) & <ovo>?");
+    doc.Questions[0].Question = u("Šta\tpokazuje slika  (dva razmaka) & <ovo>,\t \tšta ne?");
     doc.Questions[0].Answers[0] = "Vektor";
     doc.Questions[0].Answers[1] = "Skalar";
     doc.Questions[0].CA = "1";
@@ -233,6 +233,8 @@ TEST(MoodleXml, ExportEmbedsThePictureAndImportGivesTheTestBack) {
     ASSERT_TRUE(ReadTestDocument(dir.filePath("nazad.tst"), &back));
     doc.Questions[0].Picture = u("\\nazad_files\\vektor a&b.gif");
     doc.Questions[1].Picture.clear();
+    ASSERT_EQ(back.Questions.size(), 3);
+    EXPECT_EQ(back.Questions[0].Question, doc.Questions[0].Question);  // tabs and runs of blanks kept
     EXPECT_EQ(back.Questions, doc.Questions);
     EXPECT_EQ(dir.read("nazad_files/vektor a&b.gif"), TinyGif());
 }
