@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace calvex {
 
@@ -104,6 +105,17 @@ LogNumber logNumber(IniIndex& index, const std::string& section, const char* key
     return n;
 }
 
+// Why a test's counts or percent are out of range, or "".
+QString figuresRangeFault(qint64 questionNumber, qint64 correct, qint64 correctP) {
+    if (questionNumber < 1 || questionNumber > MaxQuestions)
+        return QStringLiteral("QuestionNumber=%1 is not a number of questions").arg(questionNumber);
+    if (correct < 0 || correct > questionNumber)
+        return QStringLiteral("Correct=%1 is not a count from 0 to QuestionNumber=%2").arg(correct).arg(questionNumber);
+    if (correctP < 0 || correctP > 100)
+        return QStringLiteral("CorrectP=%1% is not a percent from 0 to 100").arg(correctP);
+    return QString();
+}
+
 // The fields a log must hold to count, read and checked; "" or why not.
 QString readLogNumbers(IniIndex& index, const std::string& test, ResultRecord* r, bool* passKnown) {
     const char* const required[] = {"QuestionNumber", "Correct", "CorrectP", "Result"};
@@ -120,12 +132,12 @@ QString readLogNumbers(IniIndex& index, const std::string& test, ResultRecord* r
         if (!n[i].whole)
             return QStringLiteral("%1=%2 is not a whole number").arg(QLatin1String(required[i]), n[i].text);
     }
-    if (n[0].value < 1 || n[0].value > MaxQuestions)
-        return QStringLiteral("QuestionNumber=%1 is not a number of questions").arg(n[0].text);
-    if (n[1].value < 0 || n[1].value > n[0].value)
-        return QStringLiteral("Correct=%1 is not a count from 0 to QuestionNumber=%2").arg(n[1].text, n[0].text);
-    if (n[2].value < 0 || n[2].value > 100)
-        return QStringLiteral("CorrectP=%1 is not a percent from 0 to 100").arg(n[2].text);
+    // The ranges are ResultFiguresFault's; a figure beyond int is outside
+    // every one of them, and is told so before it is narrowed.
+    for (int i = 0; i < 3; ++i) {
+        if (n[i].value < std::numeric_limits<int>::min() || n[i].value > std::numeric_limits<int>::max())
+            return figuresRangeFault(n[0].value, n[1].value, n[2].value);
+    }
     if (n[3].value != 0 && n[3].value != 1)
         return QStringLiteral("Result=%1 is neither 0 nor 1").arg(n[3].text);
     r->QuestionNumber = int(n[0].value);
@@ -177,14 +189,8 @@ QString TestTaken(const ResultRecord& r) {
 }
 
 QString ResultFiguresFault(const ResultRecord& r, bool checkResult) {
-    if (r.QuestionNumber < 1 || r.QuestionNumber > MaxQuestions)
-        return QStringLiteral("QuestionNumber=%1 is not a number of questions").arg(r.QuestionNumber);
-    if (r.Correct < 0 || r.Correct > r.QuestionNumber)
-        return QStringLiteral("Correct=%1 is not a count from 0 to QuestionNumber=%2")
-            .arg(r.Correct)
-            .arg(r.QuestionNumber);
-    if (r.CorrectP < 0 || r.CorrectP > 100)
-        return QStringLiteral("CorrectP=%1% is not a percent from 0 to 100").arg(r.CorrectP);
+    if (const QString fault = figuresRangeFault(r.QuestionNumber, r.Correct, r.CorrectP); !fault.isEmpty())
+        return fault;
     // Stations count the percent in whole numbers; the first ones divided in
     // floating point, which can fall one short (29 of 50 gave 57).
     const int exact = int(qint64(r.Correct) * 100 / r.QuestionNumber);
