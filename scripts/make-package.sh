@@ -12,7 +12,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 check=1
 [ "${1:-}" = --no-check ] && check=0
-scripts/setup-deps.sh
+if [ $check = 1 ]; then
+  scripts/setup-deps.sh devscripts lintian
+else
+  scripts/setup-deps.sh
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -20,18 +24,6 @@ rm -f build/calvex_*.deb
 cmake --build build -j"$jobs" --target package
 deb=$(ls build/calvex_*.deb)
 [ $check = 1 ] || exit 0
-
-missing=()
-for p in devscripts lintian; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what a fresh Debian 12 machine lacks to build and test the suite.
+# Installs what a fresh Debian 12 machine lacks to build and test the suite,
+# and the packages named as arguments (for scripts that need more).
+#
+#   scripts/setup-deps.sh [package...]
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache
@@ -10,6 +13,7 @@ packages=(build-essential cmake ninja-build pkg-config ccache
           dpkg-dev file acl desktop-file-utils e2fsprogs
           libxcb1-dev libxcb-xtest0-dev
           cage xwayland grim qt6-wayland)
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
