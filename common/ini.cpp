@@ -7,6 +7,7 @@
 #include "textutil.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -297,6 +298,27 @@ QString RemoveNulls(const QString& str) {
 QString GetIniSetting(const QString& section, const QString& value, const QString& inifName,
                       int capacity) {
     return RemoveNulls(GetPrivateProfileString(section, value, QString(), capacity, inifName));
+}
+
+Unread WhyUnread(const QString& path, QString* systemReason) {
+    const QFileInfo info(ResolvePath(path));
+    if (!info.exists())
+        return Unread::Missing;
+    if (!info.isFile())
+        return Unread::NotAFile;
+    if (info.size() > MaxIniFileBytes)
+        return Unread::TooLarge;
+    QFile f(info.filePath());
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (systemReason)
+            *systemReason = f.errorString();
+        return Unread::CannotOpen;
+    }
+    return Unread::None;
+}
+
+QString TooLargeText() {
+    return QStringLiteral("the file is larger than %1 MB").arg(MaxIniFileBytes / (1024 * 1024));
 }
 
 void ClearIniCache() {

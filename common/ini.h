@@ -85,6 +85,16 @@ private:
     std::shared_ptr<IniIndex> index_;
 };
 
+// Why the readers take a file as missing, checked in this order; None when
+// it can be read. The file is found as the readers find it (either
+// separator, any case). systemReason: the system's words when it cannot be
+// opened.
+enum class Unread { None, Missing, NotAFile, TooLarge, CannotOpen };
+Unread WhyUnread(const QString& path, QString* systemReason = nullptr);
+
+// "the file is larger than 256 MB": the readers' size bound in words.
+QString TooLargeText();
+
 // Drops every parsed file the reader keeps; tests and benchmarks use it to
 // measure or check a cold read.
 void ClearIniCache();

@@ -8,7 +8,6 @@
 #include "textutil.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -296,11 +295,12 @@ CheckReport CheckTestFile(const QString& path) {
     CheckReport report;
     const IniSnapshot snapshot(path);
     if (!snapshot.isRead()) {
-        const QFileInfo info(ResolvePath(path));
-        report.whyNot = !info.exists()                  ? QStringLiteral("no such file")
-                        : info.isDir()                  ? QStringLiteral("not a file")
-                        : info.size() > MaxIniFileBytes ? QStringLiteral("too large for a test file")
-                                                        : QStringLiteral("cannot read");
+        switch (WhyUnread(path)) {
+        case Unread::Missing: report.whyNot = QStringLiteral("no such file"); break;
+        case Unread::NotAFile: report.whyNot = QStringLiteral("not a file"); break;
+        case Unread::TooLarge: report.whyNot = QStringLiteral("too large for a test file"); break;
+        default: report.whyNot = QStringLiteral("cannot read");
+        }
         return report;
     }
     report.readable = true;

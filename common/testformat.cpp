@@ -43,10 +43,6 @@ qint16 stationNumber(const IniSnapshot& file, const QString& key) {
     return ToInt16(LeadingNumber(stationRead(file, General, key))).value_or(0);
 }
 
-QString tooLargeText() {
-    return QStringLiteral("the file is larger than %1 MB").arg(MaxIniFileBytes / (1024 * 1024));
-}
-
 // Answer number 1..8 when value is exactly that whole number, else 0.
 int answerNumber(double value) {
     if (!(value >= 1 && value <= 8) || std::floor(value) != value)
@@ -94,17 +90,22 @@ std::optional<CatalogueValues> ReadCatalogueValues(const IniSnapshot& file, cons
     const CatalogueValues values = ReadGeneralValues(file);
     if (values.TestName == Missing) {
         if (whyNot) {
-            const QFileInfo info(ResolvePath(testFile));
-            if (!info.isFile())
-                *whyNot = QStringLiteral("not listed: the file does not exist");
-            else if (info.size() > MaxIniFileBytes)
-                *whyNot = QStringLiteral("not listed: ") + tooLargeText() + QStringLiteral(", not a test");
-            else if (!file.isRead())
-                *whyNot = QStringLiteral("not listed: the file cannot be read");
-            else if (file.value(General, QStringLiteral("TestName"), QString(), StationCapacity).isEmpty())
+            if (!file.isRead()) {
+                switch (WhyUnread(testFile)) {
+                case Unread::Missing:
+                case Unread::NotAFile: *whyNot = QStringLiteral("not listed: the file does not exist"); break;
+                case Unread::TooLarge:
+                    *whyNot = QStringLiteral("not listed: ") + TooLargeText() +
+                              QStringLiteral(", not a test");
+                    break;
+                default: *whyNot = QStringLiteral("not listed: the file cannot be read");
+                }
+            } else if (file.value(General, QStringLiteral("TestName"), QString(), StationCapacity)
+                           .isEmpty()) {
                 *whyNot = QStringLiteral("not listed: no TestName in [General]");
-            else
+            } else {
                 *whyNot = QStringLiteral("not listed: TestName is \"*\"");
+            }
         }
         return std::nullopt;
     }
@@ -520,16 +521,15 @@ private:
 };
 
 QString whyNotOpened(const QString& testFile) {
-    const QFileInfo info(ResolvePath(testFile));
-    if (!info.exists())
-        return QStringLiteral("%1 does not exist.").arg(testFile);
-    if (!info.isFile())
-        return QStringLiteral("%1 is not a file.").arg(testFile);
-    if (info.size() > MaxIniFileBytes)
-        return QStringLiteral("Cannot open %1: %2, not a test.").arg(testFile, tooLargeText());
-    QFile f(info.filePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 cannot be read (%2).").arg(testFile, f.errorString());
+    QString reason;
+    switch (WhyUnread(testFile, &reason)) {
+    case Unread::Missing: return QStringLiteral("%1 does not exist.").arg(testFile);
+    case Unread::NotAFile: return QStringLiteral("%1 is not a file.").arg(testFile);
+    case Unread::TooLarge:
+        return QStringLiteral("Cannot open %1: %2, not a test.").arg(testFile, TooLargeText());
+    case Unread::CannotOpen: return QStringLiteral("%1 cannot be read (%2).").arg(testFile, reason);
+    case Unread::None: break;
+    }
     return QStringLiteral("%1 cannot be read.").arg(testFile);
 }
 

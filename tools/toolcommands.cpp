@@ -44,23 +44,19 @@ int fail(QTextStream& err, const QString& message) {
 // Why a file cannot be read, or "" when it can. A name in another case, or
 // with "\" separators, is found as the readers find it.
 QString unreadable(const QString& path) {
-    const QFileInfo info(ResolvePath(path));
-    if (!info.exists())
-        return QStringLiteral("%1: no such file").arg(path);
-    if (!info.isFile())
-        return QStringLiteral("%1: not a file").arg(path);
-    QFile f(info.filePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: cannot read: %2").arg(path, f.errorString());
-    return QString();
+    QString reason;
+    switch (WhyUnread(path, &reason)) {
+    case Unread::Missing: return QStringLiteral("%1: no such file").arg(path);
+    case Unread::NotAFile: return QStringLiteral("%1: not a file").arg(path);
+    case Unread::CannotOpen: return QStringLiteral("%1: cannot read: %2").arg(path, reason);
+    default: return QString();
+    }
 }
 
 // The readers take a file beyond their size bound as missing; say so rather
 // than print defaults as if the file held nothing.
 QString tooLarge(const QString& path) {
-    if (QFileInfo(ResolvePath(path)).size() <= MaxIniFileBytes)
-        return QString();
-    return QStringLiteral("the file is larger than %1 MB").arg(MaxIniFileBytes / (1024 * 1024));
+    return WhyUnread(path) == Unread::TooLarge ? TooLargeText() : QString();
 }
 
 bool keyMissing(const QString& section, const QString& key, const QString& file) {

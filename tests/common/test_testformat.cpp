@@ -3,6 +3,7 @@
 
 #include "codepage.h"
 #include "ini.h"
+#include "testcheck.h"
 #include "testfolder.h"
 #include "textutil.h"
 
@@ -601,6 +602,49 @@ TEST(ReadTestDocument, FileBeyondTheSizeBoundIsNotATest) {
     QString why;
     EXPECT_FALSE(ReadCatalogueValues(file, &why).has_value());
     EXPECT_EQ(why, "not listed: the file is larger than 256 MB, not a test");
+}
+
+// Why a file is not read, as each reader says it: opening it in the
+// editor, listing it at the station, checking it.
+TEST(ReadTestDocument, EachReaderSaysWhyAFileIsNotRead) {
+    TestFolder dir;
+    dir.write("folder.tst/x", "");
+    dir.writeSparse("huge.tst", "[General]\r\nTestName=T\r\n", MaxIniFileBytes + 1);
+    const struct {
+        const char* name;
+        Unread why;
+        const char* opened;  // after the path
+        const char* listed;
+        const char* checked;
+    } cases[] = {
+        {"nope.tst", Unread::Missing, " does not exist.", "not listed: the file does not exist",
+         "no such file"},
+        {"folder.tst", Unread::NotAFile, " is not a file.", "not listed: the file does not exist",
+         "not a file"},
+        {"huge.tst", Unread::TooLarge, "", "not listed: the file is larger than 256 MB, not a test",
+         "too large for a test file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(c.name);
+        EXPECT_EQ(WhyUnread(file), c.why);
+        TestDocument doc;
+        QString error;
+        EXPECT_FALSE(ReadTestDocument(file, &doc, &error));
+        if (c.why == Unread::TooLarge)
+            EXPECT_EQ(error, "Cannot open " + file + ": the file is larger than 256 MB, not a test.");
+        else
+            EXPECT_EQ(error, file + c.opened);
+        QString why;
+        EXPECT_FALSE(ReadCatalogueValues(file, &why).has_value());
+        EXPECT_EQ(why, c.listed);
+        const CheckReport report = CheckTestFile(file);
+        EXPECT_FALSE(report.readable);
+        EXPECT_EQ(report.whyNot, c.checked);
+    }
+    // Found as the readers find it: another case, the other separator.
+    dir.write("Prava.tst", "[General]\r\nTestName=T\r\n");
+    EXPECT_EQ(WhyUnread(dir.path() + "\\PRAVA.TST"), Unread::None);
 }
 
 TEST(ReadTestDocument, StoredPathWithBackslashesAndOtherCase) {
